@@ -1,0 +1,161 @@
+#include "pluginutil/PluginRegistry.h"
+
+#include "pluginutil/HostSuites.h"
+
+#include <cstdint>
+
+namespace PluginUtil {
+
+const std::string& reportName()
+{
+    static const std::string name("Vendrakel");
+    return name;
+}
+
+PluginRegistry::PluginRegistry()
+    : initialised(false), basicSuite(nullptr), pluginId(0)
+{
+}
+
+PluginRegistry::~PluginRegistry() = default;
+
+PluginRegistry& PluginRegistry::instance()
+{
+    static PluginRegistry registry;
+    return registry;
+}
+
+HostErr PluginRegistry::initialise(const HostBasicSuite* basicSuite, int32_t majorVersion, int32_t minorVersion,
+                                   HostPluginId pluginId, HostGlobalRefcon globalRefcon)
+{
+    PluginRegistry& registry = instance();
+    if (registry.initialised)
+        return 1;
+    return registry.setUp(basicSuite, majorVersion, minorVersion, pluginId, globalRefcon);
+}
+
+HostErr PluginRegistry::setUp(const HostBasicSuite* basicSuite, int32_t, int32_t, HostPluginId pluginId,
+                              HostGlobalRefcon)
+{
+    this->basicSuite = basicSuite;
+    this->pluginId = pluginId;
+    {
+        HostSuites suites(this->basicSuite);
+        suites.registerSuite6()->registerDeathHook(this->pluginId, &PluginRegistry::deathHook, nullptr);
+        registerMenuHooks();
+    }
+    initialised = true;
+    return HOST_ERR_NONE;
+}
+
+HostErr PluginRegistry::registerMenuHooks()
+{
+    // A cache of its own: the register suite is acquired and released again, nested in the set-up's.
+    HostSuites suites(basicSuite);
+    const HostRegisterSuite6* registerSuite = suites.registerSuite6();
+    registerSuite->registerCommandHook(pluginId, HOST_HOOK_PRIORITY_BEFORE_HOST, HOST_COMMAND_ALL,
+                                       &PluginRegistry::commandHook, nullptr);
+    registerSuite->registerUpdateMenuHook(pluginId, &PluginRegistry::updateMenuHook, nullptr);
+    return HOST_ERR_NONE;
+}
+
+HostErr PluginRegistry::addMenuItem(boost::shared_ptr<AEMenuItem> item)
+{
+    PluginRegistry& registry = instance();
+    HostSuites suites(registry.basicSuite);
+    const HostCommandSuite1* commandSuite = suites.commandSuite1();
+    // Left as it is when the host fails to write a number.
+    HostCommand number = 0;
+    commandSuite->getUniqueCommand(&number);
+    item->number = number;
+    const std::string text = item->menuText();
+    commandSuite->insertMenuCommand(item->number, text.c_str(), item->menuId, item->position);
+    registry.menuItems.push_back(item);
+    return HOST_ERR_NONE;
+}
+
+HostErr PluginRegistry::onUpdateMenu()
+{
+    HostSuites suites(basicSuite);
+    for (const boost::shared_ptr<AEMenuItem>& item : menuItems) {
+        const HostCommandSuite1* commandSuite = suites.commandSuite1();
+        if (item->command && item->command->isEnabled())
+            commandSuite->enableCommand(item->number);
+        else
+            commandSuite->disableCommand(item->number);
+        commandSuite->checkMarkMenuCommand(item->number, 0);
+    }
+    return HOST_ERR_NONE;
+}
+
+HostErr PluginRegistry::onCommand(HostCommand command, HostBool* handled)
+{
+    if (handled)
+        *handled = 0;
+    for (const boost::shared_ptr<AEMenuItem>& item : menuItems) {
+        if (item->commandNumber() != command)
+            continue;
+        if (handled)
+            *handled = 1;
+        // Our own share, so the command outlives anything its execute does to the list.
+        const boost::shared_ptr<AECommand> chosen = item->command;
+        if (!chosen)
+            return HOST_ERR_NONE;
+        try {
+            return chosen->execute();
+        } catch (...) {
+            return HOST_ERR_NONE;
+        }
+    }
+    return HOST_ERR_NONE;
+}
+
+HostErr PluginRegistry::onDeath()
+{
+    HostErr result = HOST_ERR_NONE;
+    HostSuites suites(basicSuite);
+    // The commands give back their own suites before the host counts what we hold.
+    menuItems.clear();
+    int32_t allocationCount = 0;
+    int32_t totalSize = 0;
+    suites.memorySuite1()->getMemStats(pluginId, &allocationCount, &totalSize);
+    if (allocationCount != 0 || totalSize != 0) {
+        const char* name = reportName().c_str();
+        char text[256] = {};
+        // The size goes in as the host gave it, unscaled.
+        suites.ansiSuite1()->formatPrint(text, "%s leaked %d allocations, for a total of %dk.", name,
+                                         allocationCount, totalSize);
+        result = suites.utilitySuite7()->reportInfo(pluginId, text);
+    }
+    return result;
+}
+
+HostErr PluginRegistry::commandHook(HostGlobalRefcon, HostHookRefcon, HostCommand command, int32_t, HostBool,
+                                    HostBool* handled)
+{
+    try {
+        return instance().onCommand(command, handled);
+    } catch (...) {
+        return HOST_ERR_NONE;
+    }
+}
+
+HostErr PluginRegistry::updateMenuHook(HostGlobalRefcon, HostHookRefcon, int32_t)
+{
+    try {
+        return instance().onUpdateMenu();
+    } catch (...) {
+        return hostErrorFromException;
+    }
+}
+
+HostErr PluginRegistry::deathHook(HostGlobalRefcon, HostHookRefcon)
+{
+    try {
+        return instance().onDeath();
+    } catch (...) {
+        return hostErrorFromException;
+    }
+}
+
+} // namespace PluginUtil
