@@ -1,0 +1,75 @@
+// (c) The whole paste in-process: the track on the stand-in clipboard, the command
+// made on a fresh simulated host's basic suite and executed. Only the execute is
+// timed; making and tearing down the host and its project is not.
+
+#include "BenchTracks.h"
+
+#include "hostsim/Host.h"
+#include "hostsim/winclipboard/ClipboardControl.h"
+#include "plugins/zelto3dImporter/PasteZeltoCameraCommand.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr HostPluginId kPluginId = 7;
+
+int64_t keyframesIn(const HostSim::Host& host)
+{
+    int64_t keyframes = 0;
+    for (const HostSim::Composition* composition : host.compositions())
+        for (const auto& layer : composition->layers)
+            for (const auto& [index, stream] : layer->streams)
+                keyframes += static_cast<int64_t>(stream.keyframeCount());
+    return keyframes;
+}
+
+void BM_Paste(benchmark::State& state)
+{
+    const Bench::Track& track = Bench::track(state.range(0));
+    WinClipboardSim::reset();
+    WinClipboardSim::setUnicodeText(Bench::utf16(track));
+    bool checked = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            auto host = std::make_unique<HostSim::Host>();
+            HostSim::CurrentHost current(*host);
+            const HostItemH comp = host->addComposition("Comp 1", {0, 24}, {1, 1});
+            host->setActiveItem(comp);
+            host->setMostRecentComposition(comp);
+            auto command = std::make_unique<Importer::PasteZeltoCameraCommand>(host->basicSuite());
+            command->pluginId = kPluginId;
+
+            state.ResumeTiming();
+            const HostErr result = command->execute();
+            state.PauseTiming();
+
+            command.reset();
+            if (result != HOST_ERR_NONE) {
+                state.SkipWithError(("the paste returned " + std::to_string(result)).c_str());
+                break;
+            }
+            if (!checked) {
+                checked = true;
+                host->finish();
+                if (!host->violations().empty()) {
+                    state.SkipWithError(("host violation: " + host->violations().front()).c_str());
+                    break;
+                }
+                if (keyframesIn(*host) != track.keyframes) {
+                    state.SkipWithError("the project holds another number of keyframes than the text");
+                    break;
+                }
+            }
+        }
+        state.ResumeTiming();
+    }
+    WinClipboardSim::reset();
+    Bench::setCounters(state, track);
+}
+
+} // namespace
+
+BENCHMARK(BM_Paste)->Apply(Bench::applySizes);
