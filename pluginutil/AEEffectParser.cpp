@@ -1,0 +1,177 @@
+#include "pluginutil/AEEffectParser.h"
+
+#include "pluginutil/ParserException.h"
+#include "pluginutil/TextConversions.h"
+
+#include <boost/bind/bind.hpp>
+
+namespace PluginUtil {
+
+namespace {
+
+constexpr QChar tab(u'\t');
+
+constexpr int32_t blockRead = 0;
+constexpr int32_t endOfSection = 1;
+
+template <typename Value, typename Convert>
+void readNamedValue(const QStringList& fields, const QString& name, Value* out, const ErrorCallback& onError,
+                    Convert convert)
+{
+    if (fields.size() == 2 && fields.at(0) == name) {
+        bool ok = false;
+        *out = convert(fields.at(1), &ok);
+        if (!ok && onError)
+            onError(QStringLiteral("Failed to parse value for ") + name);
+        return;
+    }
+    if (onError)
+        onError(QStringLiteral("Failed to parse the name ") + name);
+}
+
+} // namespace
+
+void readNamedFloat(const QStringList& fields, const QString& name, float* out, ErrorCallback onError)
+{
+    readNamedValue(fields, name, out, onError, [](const QString& text, bool* ok) { return toFloat(text, ok); });
+}
+
+void readNamedUInt(const QStringList& fields, const QString& name, uint32_t* out, ErrorCallback onError)
+{
+    readNamedValue(fields, name, out, onError, [](const QString& text, bool* ok) { return toUInt(text, ok); });
+}
+
+void readNamedDouble(const QStringList& fields, const QString& name, double* out, ErrorCallback onError)
+{
+    readNamedValue(fields, name, out, onError, [](const QString& text, bool* ok) { return toDouble(text, ok); });
+}
+
+AEEffectParser::AEEffectParser(QTextStream& stream, HeaderCallback headerCallback, BlockCallback blockCallback,
+                               EndCallback endCallback)
+    : headerCallback(headerCallback),
+      blockCallback(blockCallback),
+      endCallback(endCallback),
+      stream(&stream),
+      currentLine(),
+      lineNumber(0)
+{
+}
+
+void AEEffectParser::parse()
+{
+    // Each section counts its lines from 1, whatever was read before on the stream.
+    lineNumber = 0;
+    KeyframeHeader header;
+    readHeader(header);
+    if (headerCallback)
+        headerCallback(header);
+    for (;;) {
+        // Fresh every time: the block reader leaves untouched fields at their defaults.
+        KeyframeBlock block;
+        if (readBlock(block) == endOfSection)
+            break;
+        if (blockCallback)
+            blockCallback(block);
+    }
+    const bool exhausted = stream->atEnd();
+    if (endCallback)
+        endCallback(exhausted);
+}
+
+QString AEEffectParser::readLine()
+{
+    // A read at the end gives a null string and still counts as a line.
+    currentLine = stream->readLine(0);
+    ++lineNumber;
+    return currentLine;
+}
+
+void AEEffectParser::throwParseError(const QString& message) const
+{
+    throw ParserException(message.toUtf8().toStdString(), lineNumber, currentLine.toUtf8().toStdString());
+}
+
+void AEEffectParser::skipEmptyLine()
+{
+    if (!readLine().isEmpty())
+        throwParseError(QStringLiteral("Failed to skip empty line"));
+}
+
+QStringList AEEffectParser::readSplitLine(QChar separator)
+{
+    return readLine().split(separator, Qt::SkipEmptyParts, Qt::CaseSensitive);
+}
+
+void AEEffectParser::readHeader(KeyframeHeader& header)
+{
+    if (readLine() != QLatin1String("Adobe After Effects 6.0 Keyframe Data"))
+        throwParseError(QStringLiteral("Can't find header in text"));
+    skipEmptyLine();
+    readHeaderValues(header);
+}
+
+void AEEffectParser::readHeaderValues(KeyframeHeader& header)
+{
+    const ErrorCallback onError = boost::bind(&AEEffectParser::throwParseError, this, boost::placeholders::_1);
+    readNamedFloat(readSplitLine(tab), QStringLiteral("Units Per Second"), &header.unitsPerSecond, onError);
+    readNamedUInt(readSplitLine(tab), QStringLiteral("Source Width"), &header.sourceWidth, onError);
+    readNamedUInt(readSplitLine(tab), QStringLiteral("Source Height"), &header.sourceHeight, onError);
+    readNamedDouble(readSplitLine(tab), QStringLiteral("Source Pixel Aspect Ratio"), &header.sourcePixelAspectRatio,
+                    onError);
+    readNamedDouble(readSplitLine(tab), QStringLiteral("Comp Pixel Aspect Ratio"), &header.compPixelAspectRatio,
+                    onError);
+    skipEmptyLine();
+    skipEmptyLine();
+}
+
+int32_t AEEffectParser::readBlock(KeyframeBlock& block)
+{
+    const QStringList fields = readSplitLine(tab);
+    if (fields.size() == 1 && fields.at(0) == QLatin1String("End of Keyframe Data"))
+        return endOfSection;
+    parseEffectName(fields, block.effectName);
+    parseEffectDescription(block);
+    return blockRead;
+}
+
+void AEEffectParser::parseEffectName(const QStringList& fields, EffectName& effectName) const
+{
+    effectName.valid = false;
+    // An empty first line is no error: the block is delivered with the defaults.
+    if (fields.isEmpty())
+        return;
+    if (fields.size() == 3 && fields.at(0) == QLatin1String("Effects")) {
+        // A malformed effect line is left for the receivers to reject by its name.
+        const QStringList parts = fields.at(1).split(QStringLiteral(" #"), Qt::KeepEmptyParts, Qt::CaseSensitive);
+        if (parts.size() == 2) {
+            effectName.name = parts.at(0);
+            bool ok = false;
+            effectName.index = toInt(parts.at(1), &ok);
+            if (ok) {
+                effectName.parameter = fields.at(2);
+                effectName.valid = true;
+            }
+        }
+        return;
+    }
+    if (fields.size() == 2
+        && (fields.at(0) == QLatin1String("Transform") || fields.at(0) == QLatin1String("Camera Options"))) {
+        effectName.name = fields.at(1);
+        effectName.parameter = fields.at(1);
+        effectName.valid = true;
+        return;
+    }
+    throwParseError(QStringLiteral("Can't parse effect name"));
+}
+
+void AEEffectParser::parseEffectDescription(KeyframeBlock& block)
+{
+    block.columns = readSplitLine(tab);
+    if (block.columns.isEmpty() || block.columns.at(0) != QLatin1String("Frame"))
+        throwParseError(QStringLiteral("Can't parse effect description"));
+    // The line without fields that ends the rows belongs to the block.
+    for (QStringList fields = readSplitLine(tab); !fields.isEmpty(); fields = readSplitLine(tab))
+        block.rows.append(fields);
+}
+
+} // namespace PluginUtil
