@@ -151,7 +151,8 @@ struct RegisteredHooks {
 // `detail`: the arguments in order, joined by ", ", then, when the call succeeded and wrote
 // out-values, " -> " and those values. Out-pointers themselves are not shown.
 //   integers      decimal; layer flags in hex ("0x100"); booleans 0 or 1
-//   doubles       shortest text that reads back exactly ("50", "2666.6665", "0.10000000149011612")
+//   doubles       shortest text that reads back as the same double ("50", "0.5"; a float
+//                 widened to double shows all its digits: "2666.66650390625", "0.10000000149011612")
 //   strings       in double quotes, unescaped; a null's UTF-16 name converted to UTF-8
 //   time, ratio   "{value, scale}", "{num, den}"
 //   point, values "(x, y)"; a stream value record as "(v)" or "(x, y, z)" by the stream's
