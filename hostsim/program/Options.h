@@ -1,0 +1,44 @@
+#ifndef HOSTSIM_PROGRAM_OPTIONS_H
+#define HOSTSIM_PROGRAM_OPTIONS_H
+
+#include "hostapi/HostTypes.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace HostSim {
+
+// A command line the program can't run; the message is one line.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class ActiveItem { Composition, Folder, Footage, None };
+
+struct Options {
+    bool help = false;
+    std::string pluginPath;                   // empty: zelto3dimporter.aex beside the program
+    std::optional<std::string> clipboardFile; // "-": standard input; none: no text on the clipboard
+    std::optional<std::string> jsonPath;
+    HostTime currentTime = {0, 24};
+    HostRatio pixelAspectRatio = {1, 1};
+    ActiveItem activeItem = ActiveItem::Composition;
+    bool mostRecentComposition = true;
+    std::int32_t leakedAllocations = 0;
+    std::int32_t leakedSize = 0;
+    std::vector<std::pair<std::string, std::int32_t>> refusedSuites;
+};
+
+// Throws UsageError for an unknown option, a missing or malformed value, a second
+// clipboard file, or a suite the plug-in could never ask for.
+Options parseOptions(const std::vector<std::string>& arguments);
+
+extern const char* const usageText;
+
+} // namespace HostSim
+
+#endif

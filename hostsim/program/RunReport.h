@@ -1,0 +1,35 @@
+#ifndef HOSTSIM_PROGRAM_RUNREPORT_H
+#define HOSTSIM_PROGRAM_RUNREPORT_H
+
+// What one run of the program produced, as JSON and as a short text for people.
+// Both walk the project once: linear in the number of layers and keyframes.
+
+#include "hostsim/Host.h"
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace HostSim {
+
+struct RunOutcome {
+    HostErr entry = HOST_ERR_NONE;
+    std::optional<HostErr> result; // execute's result through the command hook; none when not run
+    bool handled = false;
+    HostErr death = HOST_ERR_NONE;
+    std::vector<std::string> unreleasedSuites; // "NAME:VERSION", after the library's unload
+};
+
+// The stream's name in reports ("position"), or "stream<N>" for one the plug-in never uses.
+std::string streamName(int32_t streamIndex);
+
+// Menu commands the plug-in inserted into a menu, in the host's order.
+std::vector<const MenuCommand*> insertedMenuCommands(const Host& host);
+
+void writeJson(std::ostream& out, const RunOutcome& outcome, const Host& host);
+void writeSummary(std::ostream& out, const RunOutcome& outcome, const Host& host);
+
+} // namespace HostSim
+
+#endif
