@@ -88,6 +88,18 @@ TEST(HostsimRun, explicitPluginPathLoadsTheSameLibrary)
     EXPECT_TRUE(run.standardOutput.startsWith(entryLines)) << run.standardOutput;
 }
 
+TEST(HostsimRun, helpListsEveryOptionWithoutLoadingThePlugin)
+{
+    const HostsimRun run = runHostsim({"--help"});
+    ASSERT_FALSE(run.crashed);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_FALSE(run.standardOutput.contains("invoked")) << run.standardOutput;
+    for (const char* option : {"CLIPBOARD_FILE", "--plugin PATH", "--json PATH", "--time V/S", "--par N/D",
+                               "--active KIND", "--no-comp", "--leak C/S", "--refuse"})
+        EXPECT_TRUE(run.standardOutput.contains(option)) << option;
+    EXPECT_EQ(run.standardError, "");
+}
+
 // --- a whole paste
 
 class FullPaste : public testing::Test {
