@@ -1,0 +1,162 @@
+#include "plugins/zelto3dImporter/PasteZeltoCameraCommand.h"
+
+#include "clipboard/ClipboardItf.h"
+#include "plugins/zelto3dImporter/HeaderParser.h"
+#include "plugins/zelto3dImporter/MotionDataReceivers.h"
+#include "pluginutil/AEEffectParser.h"
+#include "pluginutil/ParserException.h"
+
+#include <QIODevice>
+#include <QTextStream>
+
+#include <boost/ref.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include <cmath>
+#include <cstddef>
+#include <iostream>
+#include <limits>
+
+namespace Importer {
+
+namespace {
+
+HostErr reportParseError(const PluginUtil::ParserException& error)
+{
+    std::cerr << "Parse error: " << error.what() << std::endl;
+    return 1;
+}
+
+} // namespace
+
+PasteZeltoCameraCommand::PasteZeltoCameraCommand(const HostBasicSuite* basicSuite)
+    : suites(basicSuite)
+{
+}
+
+PasteZeltoCameraCommand::~PasteZeltoCameraCommand() = default;
+
+QString PasteZeltoCameraCommand::clipboardText()
+{
+    boost::shared_ptr<Clipboard::ClipboardItf> clipboard = Clipboard::createClipboard();
+    const QString text = clipboard->getText(std::numeric_limits<std::size_t>::max());
+    clipboard.reset();
+    return text;
+}
+
+bool PasteZeltoCameraCommand::isEnabled()
+{
+    const QString text = clipboardText();
+    if (text.isEmpty() || !text.startsWith(clipboardHeader, Qt::CaseSensitive))
+        return false;
+
+    // A failed query leaves its out-value untrustworthy: the entry stays off.
+    const HostItemSuite10* itemSuite = suites.itemSuite10();
+    HostItemH item = nullptr;
+    if (itemSuite->getActiveItem(&item) != HOST_ERR_NONE || !item)
+        return false;
+    HostItemType type = 0;
+    if (itemSuite->getItemType(item, &type) != HOST_ERR_NONE)
+        return false;
+    return type == HOST_ITEM_TYPE_COMP;
+}
+
+// Throws PluginUtil::ParserException when the host gives no layer: nothing may use it.
+void PasteZeltoCameraCommand::createCamera(HostCompH comp, HostLayerH* layer)
+{
+    const HostPoint center = {0.0, 0.0};
+    if (suites.compSuite14()->createCameraInComp("zelto camera", center, comp, layer) != HOST_ERR_NONE || !*layer)
+        throw PluginUtil::ParserException("PasteZeltoCameraCommand: the host did not create the camera layer");
+    const HostLayerSuite11* layerSuite = suites.layerSuite11();
+    layerSuite->setLayerFlag(*layer, HOST_LAYER_FLAG_AUTO_ORIENT_ROTATION, 0);
+    layerSuite->setLayerFlag(*layer, HOST_LAYER_FLAG_AUTO_ORIENT_TOWARDS_POI, 0);
+}
+
+// Throws PluginUtil::ParserException when the host gives no layer or no anchor-point stream.
+void PasteZeltoCameraCommand::createNull(HostCompH comp, HostLayerH* layer, const QString& name)
+{
+    const HostTime duration = {0, 0};
+    if (suites.compSuite15()->createNullInComp(name.utf16(), comp, &duration, layer) != HOST_ERR_NONE || !*layer)
+        throw PluginUtil::ParserException("PasteZeltoCameraCommand: the host did not create the null layer");
+    suites.layerSuite11()->setLayerFlag(*layer, HOST_LAYER_FLAG_LAYER_IS_3D, 1);
+
+    const HostStreamSuite8* streamSuite = suites.streamSuite8();
+    HostStreamH anchorPoint = nullptr;
+    if (streamSuite->getNewLayerStream(pluginId, *layer, HOST_STREAM_ANCHORPOINT, &anchorPoint) != HOST_ERR_NONE
+        || !anchorPoint)
+        throw PluginUtil::ParserException("PasteZeltoCameraCommand: the host gave no anchor-point stream");
+    HostStreamValue value = {anchorPoint, {50.0, 50.0, 0.0}};
+    streamSuite->setStreamValue(pluginId, anchorPoint, &value);
+}
+
+HostErr PasteZeltoCameraCommand::execute()
+{
+    HostCompH comp = nullptr;
+    const HostErr result = suites.compSuite14()->getMostRecentlyUsedComp(&comp);
+    if (result != HOST_ERR_NONE || !comp)
+        return result;
+
+    // Made before the text is read, so it stays whatever the text holds.
+    HostLayerH camera = nullptr;
+    try {
+        createCamera(comp, &camera);
+    } catch (const PluginUtil::ParserException& error) {
+        return reportParseError(error);
+    }
+
+    QString text = clipboardText();
+    // One stream for every reader: each goes on where the one before it stopped.
+    QTextStream stream(&text, QIODevice::ReadWrite);
+    try {
+        const HeaderParser header(stream);
+
+        const double filmSize = header.filmSize;
+        suites.cameraSuite2()->setCameraFilmSize(camera, HOST_FILM_SIZE_UNITS_HORIZONTAL, &filmSize);
+
+        CameraMotionDataReceiver cameraReceiver(camera, suites, pluginId);
+        AEKeyframeHeaderReceiver cameraHeaderReceiver(&cameraReceiver);
+        // The camera's section always demands text after it, whatever the number of nulls.
+        PluginUtil::AEEffectParser cameraParser(stream, boost::ref(cameraHeaderReceiver), boost::ref(cameraReceiver),
+                                                BooleanValueAsserter(false));
+        cameraParser.parse();
+
+        // Single precision, quotient first: a product-first or double-precision zoom differs in the last bits.
+        const float widthPerFilm = static_cast<float>(cameraHeaderReceiver.header.sourceWidth) / header.filmSize;
+        const float zoom = widthPerFilm * header.focalLength;
+        if (!std::isfinite(zoom))
+            throw PluginUtil::ParserException("PasteZeltoCameraCommand: the zoom is not a finite number");
+
+        const HostStreamSuite8* streamSuite = suites.streamSuite8();
+        HostStreamH focusDistance = nullptr;
+        if (streamSuite->getNewLayerStream(pluginId, camera, HOST_STREAM_FOCUS_DISTANCE, &focusDistance)
+                != HOST_ERR_NONE
+            || !focusDistance)
+            throw PluginUtil::ParserException("PasteZeltoCameraCommand: the host gave no focus-distance stream");
+        HostStreamH zoomStream = nullptr;
+        if (streamSuite->getNewLayerStream(pluginId, camera, HOST_STREAM_ZOOM, &zoomStream) != HOST_ERR_NONE
+            || !zoomStream)
+            throw PluginUtil::ParserException("PasteZeltoCameraCommand: the host gave no zoom stream");
+        HostStreamValue focusDistanceValue = {focusDistance, {zoom, 0.0, 0.0}};
+        streamSuite->setStreamValue(pluginId, focusDistance, &focusDistanceValue);
+        HostStreamValue zoomValue = {zoomStream, {zoom, 0.0, 0.0}};
+        streamSuite->setStreamValue(pluginId, zoomStream, &zoomValue);
+
+        for (int32_t i = 0; i < header.numberOfNulls; ++i) {
+            const QString name = header.nullName(i);
+            // Made just before its section is read: a failed section stops further nulls.
+            HostLayerH nullLayer = nullptr;
+            createNull(comp, &nullLayer, name);
+
+            MotionDataReceiver receiver(nullLayer, suites, pluginId);
+            AEKeyframeHeaderReceiver headerReceiver(&receiver);
+            PluginUtil::AEEffectParser parser(stream, boost::ref(headerReceiver), boost::ref(receiver),
+                                              BooleanValueAsserter(i + 1 == header.numberOfNulls));
+            parser.parse();
+        }
+    } catch (const PluginUtil::ParserException& error) {
+        return reportParseError(error);
+    }
+    return result;
+}
+
+} // namespace Importer
