@@ -91,10 +91,11 @@ std::size_t HostModel::count(HandleKind kind) const
 
 bool HostModel::resolve(const void* handle, HandleKind kind, std::size_t& index, std::string& fault) const
 {
-    const std::string expected = kindName(static_cast<unsigned>(kind));
+    // Only a fault needs the kind's name as text.
+    const char* const expected = kindName(static_cast<unsigned>(kind));
     const uint64_t value = reinterpret_cast<uintptr_t>(handle);
     if (value == 0) {
-        fault = "null " + expected + " handle";
+        fault = "null " + std::string(expected) + " handle";
         return false;
     }
     const uint64_t madeBy = value >> generationShift;
@@ -103,19 +104,19 @@ bool HostModel::resolve(const void* handle, HandleKind kind, std::size_t& index,
     const bool wellFormed = madeBy != 0 && madeBy <= lastGeneration && madeAs >= static_cast<unsigned>(HandleKind::Item)
                             && madeAs <= static_cast<unsigned>(HandleKind::Stream) && serial != 0;
     if (!wellFormed) {
-        fault = "unknown " + expected + " handle " + hexText(value);
+        fault = "unknown " + std::string(expected) + " handle " + hexText(value);
         return false;
     }
     if (madeBy != generation) {
-        fault = "stale " + expected + " handle " + hexText(value) + " (made by another host)";
+        fault = "stale " + std::string(expected) + " handle " + hexText(value) + " (made by another host)";
         return false;
     }
     if (madeAs != static_cast<unsigned>(kind)) {
-        fault = std::string(kindName(madeAs)) + " handle passed as " + expected + " handle";
+        fault = std::string(kindName(madeAs)) + " handle passed as " + std::string(expected) + " handle";
         return false;
     }
     if (serial > count(kind)) {
-        fault = "unknown " + expected + " handle " + hexText(value);
+        fault = "unknown " + std::string(expected) + " handle " + hexText(value);
         return false;
     }
     index = static_cast<std::size_t>(serial - 1);
@@ -139,6 +140,9 @@ std::string HostModel::describe(const void* handle) const
 
 HostErr HostModel::injectedFailure(const SuiteId& suite, int function) const
 {
+    // Asked on every call: no key to build when nothing is injected.
+    if (failures.empty())
+        return HOST_ERR_NONE;
     const auto failure = failures.find(std::make_tuple(std::string(suite.name), suite.version, function));
     return failure == failures.end() ? HOST_ERR_NONE : failure->second;
 }
@@ -309,6 +313,11 @@ const std::vector<CallRecord>& Host::calls() const
 void Host::clearCalls()
 {
     state->calls.clear();
+}
+
+void Host::setCallLog(bool on)
+{
+    state->callLog = on;
 }
 
 const std::vector<MenuCommand>& Host::menuCommands() const

@@ -260,6 +260,10 @@ public:
     std::vector<std::string> heldSuites() const; // "NAME:VERSION", acquired more often than released
     const std::vector<CallRecord>& calls() const;
     void clearCalls();
+    // On by default. A long paste makes millions of calls: a run that never reads
+    // calls() turns the log off to save their time and memory. Violations are
+    // recorded, with the call's detail, either way.
+    void setCallLog(bool on);
     const std::vector<MenuCommand>& menuCommands() const;
     const RegisteredHooks& hooks() const;
     const std::vector<std::string>& reports() const; // texts shown to the user

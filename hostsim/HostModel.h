@@ -91,6 +91,7 @@ public:
     std::map<std::pair<std::string, int32_t>, int> releases;
 
     std::vector<CallRecord> calls;
+    bool callLog = true;
     std::vector<MenuCommand> menuCommands;
     RegisteredHooks hooks;
     std::vector<std::string> reports;

@@ -80,31 +80,57 @@ std::string utf8(const uint16_t* utf16, std::u16string& copy)
 
 // ---- one call into a suite
 
+// "NAME:VERSION" of every suite, made once: a call's label is needed on every call.
+const std::string& labelOf(SuiteIndex suite)
+{
+    static const std::vector<std::string> labels = [] {
+        std::vector<std::string> made;
+        for (const SuiteId& id : suiteIds)
+            made.push_back(suiteLabel(id.name, id.version));
+        return made;
+    }();
+    return labels[suite];
+}
+
 class Call {
 public:
     Call(SuiteIndex suite, int function)
-        : Call(suiteLabel(suiteIds[suite].name, suiteIds[suite].version), function)
+        : model(Suites::currentModel()), label(&labelOf(suite)), function(function)
     {
         id = suiteIds[suite];
+        if (!model)
+            reportNoHost();
     }
 
     Call(std::string label, int function)
-        : model(Suites::currentModel()), label(std::move(label)), function(function)
+        : model(Suites::currentModel()), ownLabel(std::move(label)), label(&ownLabel), function(function)
     {
         if (!model)
-            std::cerr << "hostsim: " << this->label << " function " << function << " called with no current host"
-                      << std::endl;
+            reportNoHost();
     }
+
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
 
     explicit operator bool() const { return model != nullptr; }
     HostModel& host() { return *model; }
 
     void arg(const std::string& text) { args += (args.empty() ? "" : ", ") + text; }
 
+    // Whether the call's text is wanted: for the log, or for a violation's detail.
+    // The busiest functions check first and describe their arguments only then.
+    bool text() const { return model->callLog || faulty(); }
+
     // Shows the handle; a handle that can't be used is a violation.
     bool handle(const void* handle, HandleKind kind, std::size_t& index)
     {
         arg(model->describe(handle));
+        return check(handle, kind, index);
+    }
+
+    // handle() without showing it.
+    bool check(const void* handle, HandleKind kind, std::size_t& index)
+    {
         std::string what;
         if (model->resolve(handle, kind, index, what))
             return true;
@@ -127,12 +153,22 @@ public:
     // A stream value record: shown by the stream's dimensions; it must name that stream.
     bool record(const HostStreamValue* value, const Stream* stream)
     {
+        recordArg(value, stream);
+        return checkRecord(value, stream);
+    }
+
+    void recordArg(const HostStreamValue* value, const Stream* stream)
+    {
+        arg(value ? valuesText(value->value, stream ? stream->dimensions() : 3) : std::string("null"));
+    }
+
+    // record() without showing it.
+    bool checkRecord(const HostStreamValue* value, const Stream* stream)
+    {
         if (!value) {
-            arg("null");
             fault("null stream value record");
             return false;
         }
-        arg(valuesText(value->value, stream ? stream->dimensions() : 3));
         std::size_t named = 0;
         std::string what;
         if (!model->resolve(value->stream, HandleKind::Stream, named, what)) {
@@ -152,19 +188,36 @@ public:
 
     HostErr injected() const { return id.name ? model->injectedFailure(id, function) : HOST_ERR_NONE; }
 
+    // out is made only when the call's text is wanted.
+    template <typename Out>
+    HostErr finishWith(HostErr result, Out out)
+    {
+        return text() ? finish(result, out()) : result;
+    }
+
     HostErr finish(HostErr result, const std::string& out = std::string())
     {
+        if (!text())
+            return result;
         const std::string detail = out.empty() ? args : (args.empty() ? "-> " : args + " -> ") + out;
         for (const std::string& what : faults)
-            model->violation(label + " fn " + number(function) + " (" + detail + "): " + what);
-        model->calls.push_back(CallRecord{label, function, detail, result});
+            model->violation(*label + " fn " + number(function) + " (" + detail + "): " + what);
+        if (model->callLog)
+            model->calls.push_back(CallRecord{*label, function, detail, result});
         return result;
     }
 
 private:
+    void reportNoHost() const
+    {
+        std::cerr << "hostsim: " << *label << " function " << function << " called with no current host"
+                  << std::endl;
+    }
+
     HostModel* model;
     SuiteId id = {nullptr, 0};
-    std::string label;
+    std::string ownLabel;
+    const std::string* label;
     int function;
     std::string args;
     std::vector<std::string> faults;
@@ -385,17 +438,20 @@ HostErr insertKeyframe(HostStreamH stream, int32_t timeMode, const HostTime* tim
     if (!call)
         return kErrNoHost;
     std::size_t streamIndex = 0;
-    call.handle(stream, HandleKind::Stream, streamIndex);
-    call.arg(number(timeMode));
-    call.arg(time ? timeText(*time) : "null");
+    call.check(stream, HandleKind::Stream, streamIndex);
     call.pointer(time, "keyframe time");
     call.pointer(keyIndex, "keyframe index pointer");
+    if (call.text()) {
+        call.arg(call.host().describe(stream));
+        call.arg(number(timeMode));
+        call.arg(time ? timeText(*time) : "null");
+    }
     if (const HostErr err = call.injected())
         return call.finish(err);
     if (call.faulty() || !validTimeMode(timeMode) || time->scale == 0)
         return call.finish(kErrParameter);
     *keyIndex = call.host().streams[streamIndex].stream->insertKeyframe(*time);
-    return call.finish(HOST_ERR_NONE, number(*keyIndex));
+    return call.finishWith(HOST_ERR_NONE, [&] { return number(*keyIndex); });
 }
 
 HostErr setKeyframeValue(HostStreamH stream, int32_t keyIndex, const HostStreamValue* value)
@@ -404,10 +460,14 @@ HostErr setKeyframeValue(HostStreamH stream, int32_t keyIndex, const HostStreamV
     if (!call)
         return kErrNoHost;
     std::size_t streamIndex = 0;
-    Stream* target = call.handle(stream, HandleKind::Stream, streamIndex) ? call.host().streams[streamIndex].stream
-                                                                          : nullptr;
-    call.arg(number(keyIndex));
-    call.record(value, target);
+    Stream* target = call.check(stream, HandleKind::Stream, streamIndex) ? call.host().streams[streamIndex].stream
+                                                                         : nullptr;
+    call.checkRecord(value, target);
+    if (call.text()) {
+        call.arg(call.host().describe(stream));
+        call.arg(number(keyIndex));
+        call.recordArg(value, target);
+    }
     if (const HostErr err = call.injected())
         return call.finish(err);
     if (call.faulty() || !target->setKeyframeValue(keyIndex, valuesOf(*value, *target)))
@@ -532,7 +592,7 @@ HostErr getActiveItem(HostItemH* item)
         return call.finish(kErrParameter);
     HostModel& model = call.host();
     *item = model.activeItem ? model.handle<HostItemH>(HandleKind::Item, model.activeItem - 1) : nullptr;
-    return call.finish(HOST_ERR_NONE, model.describe(*item));
+    return call.finishWith(HOST_ERR_NONE, [&] { return model.describe(*item); });
 }
 
 HostErr getItemType(HostItemH item, HostItemType* type)
@@ -567,8 +627,10 @@ HostErr getItemPixelAspectRatio(HostItemH item, HostRatio* ratio)
     if (!call)
         return kErrNoHost;
     std::size_t itemIndex = 0;
-    call.handle(item, HandleKind::Item, itemIndex);
+    call.check(item, HandleKind::Item, itemIndex);
     call.pointer(ratio, "ratio pointer");
+    if (call.text())
+        call.arg(call.host().describe(item));
     if (const HostErr err = call.injected())
         return call.finish(err);
     if (call.faulty())
@@ -585,7 +647,7 @@ HostErr getItemPixelAspectRatio(HostItemH item, HostRatio* ratio)
     case ItemKind::Folder:
         return call.finish(kErrParameter);
     }
-    return call.finish(HOST_ERR_NONE, "{" + number(ratio->num) + ", " + number(ratio->den) + "}");
+    return call.finishWith(HOST_ERR_NONE, [&] { return "{" + number(ratio->num) + ", " + number(ratio->den) + "}"; });
 }
 
 // ---- Command Suite 1
