@@ -35,6 +35,8 @@ void BM_Paste(benchmark::State& state)
         state.PauseTiming();
         {
             auto host = std::make_unique<HostSim::Host>();
+            // As the hostsim program runs it: nothing reads the call log.
+            host->setCallLog(false);
             HostSim::CurrentHost current(*host);
             const HostItemH comp = host->addComposition("Comp 1", {0, 24}, {1, 1});
             host->setActiveItem(comp);
