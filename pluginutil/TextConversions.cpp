@@ -1,6 +1,7 @@
 #include "pluginutil/TextConversions.h"
 
 #include <cfloat>
+#include <charconv>
 #include <limits>
 
 namespace PluginUtil {
@@ -13,6 +14,74 @@ void report(bool* ok, bool value)
         *ok = value;
 }
 
+// Track values are plain decimals ("-1964.2163"), millions of them in a long track.
+// For exactly that form, [-]digits[.digits] without a superfluous leading zero,
+// from_chars gives the same correctly rounded double as QString::toDouble at a
+// fraction of its cost; every other text goes to Qt.
+bool plainDecimal(const QString& text, double& value)
+{
+    constexpr qsizetype capacity = 32;
+    const qsizetype size = text.size();
+    if (size == 0 || size > capacity)
+        return false;
+    char buffer[capacity];
+    const QChar* chars = text.constData();
+    qsizetype i = 0;
+    if (chars[0] == u'-')
+        buffer[i++] = '-';
+    const qsizetype firstDigit = i;
+    while (i < size && chars[i] >= u'0' && chars[i] <= u'9') {
+        buffer[i] = static_cast<char>(chars[i].unicode());
+        ++i;
+    }
+    const qsizetype integerDigits = i - firstDigit;
+    if (integerDigits == 0 || (integerDigits > 1 && chars[firstDigit] == u'0'))
+        return false;
+    if (i < size) {
+        if (chars[i] != u'.')
+            return false;
+        buffer[i++] = '.';
+        const qsizetype firstDecimal = i;
+        while (i < size && chars[i] >= u'0' && chars[i] <= u'9') {
+            buffer[i] = static_cast<char>(chars[i].unicode());
+            ++i;
+        }
+        if (i == firstDecimal || i < size)
+            return false;
+    }
+    const auto [end, error] = std::from_chars(buffer, buffer + size, value);
+    return error == std::errc() && end == buffer + size;
+}
+
+double qtToDouble(const QString& text, bool* converted)
+{
+    double value = 0.0;
+    if (plainDecimal(text, value)) {
+        *converted = true;
+        return value;
+    }
+    return text.toDouble(converted);
+}
+
+// The frame column: [-]digits, at most nine of them, cannot overflow; the rest goes to Qt.
+int qtToInt(const QString& text, bool* converted)
+{
+    const qsizetype size = text.size();
+    const QChar* chars = text.constData();
+    const qsizetype firstDigit = size > 0 && chars[0] == u'-' ? 1 : 0;
+    if (size > firstDigit && size - firstDigit <= 9) {
+        int value = 0;
+        qsizetype i = firstDigit;
+        while (i < size && chars[i] >= u'0' && chars[i] <= u'9')
+            value = value * 10 + (chars[i++].unicode() - u'0');
+        if (i == size) {
+            *converted = true;
+            return firstDigit ? -value : value;
+        }
+    }
+    return text.toInt(converted, 10);
+}
+
 } // namespace
 
 float toFloat(const QString& text, bool* ok)
@@ -20,7 +89,7 @@ float toFloat(const QString& text, bool* ok)
     // Qt 6's own toFloat fails with infinity out of range and fails underflow;
     // we want 0 for the first and the rounded value for the second.
     bool converted = false;
-    const double value = text.toDouble(&converted);
+    const double value = qtToDouble(text, &converted);
     if (!converted || value > FLT_MAX || value < -FLT_MAX) {
         report(ok, false);
         return 0.0f;
@@ -33,7 +102,7 @@ double toDouble(const QString& text, bool* ok)
 {
     // Qt 6 hands back infinity on overflow.
     bool converted = false;
-    const double value = text.toDouble(&converted);
+    const double value = qtToDouble(text, &converted);
     report(ok, converted);
     return converted ? value : 0.0;
 }
@@ -41,7 +110,7 @@ double toDouble(const QString& text, bool* ok)
 int32_t toInt(const QString& text, bool* ok)
 {
     bool converted = false;
-    const int value = text.toInt(&converted, 10);
+    const int value = qtToInt(text, &converted);
     report(ok, converted);
     return converted ? value : 0;
 }
