@@ -14,6 +14,31 @@ constexpr QChar tab(u'\t');
 constexpr int32_t blockRead = 0;
 constexpr int32_t endOfSection = 1;
 
+// QString::split with SkipEmptyParts, sized once: a long track has millions of rows.
+QStringList splitSkippingEmpty(const QString& line, QChar separator)
+{
+    const QChar* const begin = line.constData();
+    const QChar* const end = begin + line.size();
+    qsizetype count = 0;
+    for (const QChar* c = begin; c != end; ++c)
+        count += *c != separator && (c == begin || c[-1] == separator);
+    QStringList fields;
+    if (count == 0)
+        return fields;
+    fields.reserve(count);
+    for (const QChar* c = begin; c != end;) {
+        if (*c == separator) {
+            ++c;
+            continue;
+        }
+        const QChar* const start = c;
+        while (c != end && *c != separator)
+            ++c;
+        fields.append(QString(start, c - start));
+    }
+    return fields;
+}
+
 template <typename Value, typename Convert>
 void readNamedValue(const QStringList& fields, const QString& name, Value* out, const ErrorCallback& onError,
                     Convert convert)
@@ -99,7 +124,8 @@ void AEEffectParser::skipEmptyLine()
 
 QStringList AEEffectParser::readSplitLine(QChar separator)
 {
-    return readLine().split(separator, Qt::SkipEmptyParts, Qt::CaseSensitive);
+    readLine();
+    return splitSkippingEmpty(currentLine, separator);
 }
 
 void AEEffectParser::readHeader(KeyframeHeader& header)
@@ -171,7 +197,7 @@ void AEEffectParser::parseEffectDescription(KeyframeBlock& block)
         throwParseError(QStringLiteral("Can't parse effect description"));
     // The line without fields that ends the rows belongs to the block.
     for (QStringList fields = readSplitLine(tab); !fields.isEmpty(); fields = readSplitLine(tab))
-        block.rows.append(fields);
+        block.rows.append(std::move(fields));
 }
 
 } // namespace PluginUtil
