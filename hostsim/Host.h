@@ -88,9 +88,12 @@ public:
     // A time with scale 0 throws std::invalid_argument (the suite refuses it before).
     int32_t insertKeyframe(const HostTime& time);
     bool setKeyframeValue(int32_t keyIndex, const std::vector<double>& value); // false: no such index
+    bool setKeyframeValue(int32_t keyIndex, std::vector<double>&& value);
     void setValue(const std::vector<double>& value);
 
 private:
+    std::vector<double>* keyframeValue(int32_t keyIndex); // null: no such index
+
     struct Impl;
     std::unique_ptr<Impl> impl;
 };

@@ -3,7 +3,9 @@
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
 
+#include <iterator>
 #include <stdexcept>
+#include <utility>
 
 namespace HostSim {
 
@@ -85,17 +87,43 @@ int32_t Stream::insertKeyframe(const HostTime& time)
 {
     if (time.scale == 0)
         throw std::invalid_argument("keyframe time with scale 0");
+    KeyframeTree& keyframes = impl->keyframes;
+    // Tracks come in time order: a time after the last keyframe takes the next index
+    // without a second walk from the root.
+    const std::size_t count = keyframes.size();
+    const bool last = count == 0 || TimeLess()(std::prev(keyframes.end())->first, time);
     // An equal time keeps the record first given and its value.
-    impl->keyframes.insert(std::make_pair(time, std::vector<double>()));
-    return static_cast<int32_t>(impl->keyframes.order_of_key(time));
+    keyframes.insert(std::make_pair(time, std::vector<double>()));
+    return static_cast<int32_t>(last ? count : keyframes.order_of_key(time));
 }
 
 bool Stream::setKeyframeValue(int32_t keyIndex, const std::vector<double>& value)
 {
-    if (keyIndex < 0 || static_cast<std::size_t>(keyIndex) >= impl->keyframes.size())
+    std::vector<double>* target = keyframeValue(keyIndex);
+    if (!target)
         return false;
-    impl->keyframes.find_by_order(static_cast<std::size_t>(keyIndex))->second = value;
+    *target = value;
     return true;
+}
+
+bool Stream::setKeyframeValue(int32_t keyIndex, std::vector<double>&& value)
+{
+    std::vector<double>* target = keyframeValue(keyIndex);
+    if (!target)
+        return false;
+    *target = std::move(value);
+    return true;
+}
+
+std::vector<double>* Stream::keyframeValue(int32_t keyIndex)
+{
+    KeyframeTree& keyframes = impl->keyframes;
+    if (keyIndex < 0 || static_cast<std::size_t>(keyIndex) >= keyframes.size())
+        return nullptr;
+    // The keyframe just appended is the usual one: no walk for it either.
+    if (static_cast<std::size_t>(keyIndex) + 1 == keyframes.size())
+        return &std::prev(keyframes.end())->second;
+    return &keyframes.find_by_order(static_cast<std::size_t>(keyIndex))->second;
 }
 
 void Stream::setValue(const std::vector<double>& value)
