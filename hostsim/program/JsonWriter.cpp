@@ -99,17 +99,37 @@ std::string shortestDouble(double number)
     return std::string(buffer, end);
 }
 
-JsonWriter::JsonWriter(std::ostream& out) : out(out) {}
+namespace {
+constexpr std::size_t flushThreshold = 1 << 16;
+}
+
+JsonWriter::JsonWriter(std::ostream& out) : out(out)
+{
+    buffer.reserve(flushThreshold + 1024);
+}
+
+JsonWriter::~JsonWriter()
+{
+    flush();
+}
+
+void JsonWriter::flush()
+{
+    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    buffer.clear();
+}
 
 void JsonWriter::separate()
 {
+    if (buffer.size() >= flushThreshold)
+        flush();
     if (afterKey) {
         afterKey = false;
         return;
     }
     if (!hasMember.empty()) {
         if (hasMember.back())
-            out << ',';
+            buffer += ',';
         hasMember.back() = true;
     }
 }
@@ -117,72 +137,86 @@ void JsonWriter::separate()
 void JsonWriter::beginObject()
 {
     separate();
-    out << '{';
+    buffer += '{';
     hasMember.push_back(false);
 }
 
 void JsonWriter::endObject()
 {
     hasMember.pop_back();
-    out << '}';
+    buffer += '}';
 }
 
 void JsonWriter::beginArray()
 {
     separate();
-    out << '[';
+    buffer += '[';
     hasMember.push_back(false);
 }
 
 void JsonWriter::endArray()
 {
     hasMember.pop_back();
-    out << ']';
+    buffer += ']';
 }
 
 void JsonWriter::key(std::string_view name)
 {
     separate();
-    out << jsonString(name) << ':';
+    buffer += '"';
+    appendEscaped(buffer, name);
+    buffer += "\":";
     afterKey = true;
 }
 
 void JsonWriter::value(std::string_view text)
 {
     separate();
-    out << jsonString(text);
+    buffer += '"';
+    appendEscaped(buffer, text);
+    buffer += '"';
 }
 
-void JsonWriter::value(std::int64_t number)
+void JsonWriter::value(std::int64_t value)
 {
     separate();
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-    out.write(buffer, result.ptr - buffer);
+    appendNumber(value);
 }
 
-void JsonWriter::value(double number)
+void JsonWriter::value(double value)
 {
     separate();
-    if (!std::isfinite(number)) {
-        out << "null";
-        return;
-    }
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-    out.write(buffer, result.ptr - buffer);
+    appendNumber(value);
 }
 
 void JsonWriter::value(bool flag)
 {
     separate();
-    out << (flag ? "true" : "false");
+    buffer += flag ? "true" : "false";
 }
 
 void JsonWriter::null()
 {
     separate();
-    out << "null";
+    buffer += "null";
+}
+
+void JsonWriter::appendNumber(double value)
+{
+    if (!std::isfinite(value)) {
+        buffer += "null";
+        return;
+    }
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    buffer.append(text, result.ptr);
+}
+
+void JsonWriter::appendNumber(std::int64_t value)
+{
+    char text[24];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    buffer.append(text, result.ptr);
 }
 
 } // namespace HostSim

@@ -17,6 +17,13 @@ namespace HostSim {
 class JsonWriter {
 public:
     explicit JsonWriter(std::ostream& out);
+    // Flushes what is still buffered.
+    ~JsonWriter();
+    JsonWriter(const JsonWriter&) = delete;
+    JsonWriter& operator=(const JsonWriter&) = delete;
+
+    // Hands the buffered text to the stream.
+    void flush();
 
     void beginObject();
     void endObject();
@@ -36,8 +43,13 @@ public:
 
 private:
     void separate();
+    void appendNumber(double value);
+    void appendNumber(std::int64_t value);
 
     std::ostream& out;
+    // Text is gathered here and handed on in large pieces: a keyframe is a few dozen
+    // characters, and a stream write per character costs more than the writing.
+    std::string buffer;
     // One entry per open object or array: whether it has a member yet.
     std::vector<bool> hasMember;
     bool afterKey = false;

@@ -219,6 +219,7 @@ void writeJson(std::ostream& out, const RunOutcome& outcome, const Host& host)
     }
     json.endArray();
     json.endObject();
+    json.flush();
     out << '\n';
 }
 

@@ -8,6 +8,7 @@
 #include "hostsim/winclipboard/ClipboardControl.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringDecoder>
 
@@ -16,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 
 namespace {
 
@@ -52,33 +52,29 @@ std::string defaultPluginPath()
     return (program.parent_path() / defaultPluginName).string();
 }
 
-QByteArray readAll(std::istream& in)
-{
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
 // The file's UTF-8 text as UTF-16 units, unchanged: a byte-order mark and every line
 // end stay as they are, as when another application copies the text.
 std::u16string readClipboardFile(const std::string& path)
 {
-    QByteArray bytes;
-    if (path == "-") {
-        bytes = readAll(std::cin);
-        if (std::cin.bad())
-            throw HostError("cannot read standard input");
+    const bool fromStandardInput = path == "-";
+    const std::string what = fromStandardInput ? std::string("standard input") : "clipboard file " + path;
+    QFile file;
+    bool opened = false;
+    if (fromStandardInput) {
+        opened = file.open(stdin, QIODevice::ReadOnly);
     } else {
-        std::ifstream file(path, std::ios::binary);
-        if (!file)
-            throw HostError("cannot read clipboard file " + path);
-        bytes = readAll(file);
-        if (file.bad())
-            throw HostError("cannot read clipboard file " + path);
+        file.setFileName(QString::fromLocal8Bit(path));
+        opened = file.open(QIODevice::ReadOnly);
     }
+    if (!opened)
+        throw HostError("cannot read " + what + ": " + file.errorString().toStdString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw HostError("cannot read " + what + ": " + file.errorString().toStdString());
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
     const QString text = decoder.decode(bytes);
     if (decoder.hasError())
-        throw HostError("clipboard file " + path + " is not UTF-8 text");
+        throw HostError(what + " is not UTF-8 text");
     return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
 }
 
@@ -208,12 +204,16 @@ int run(const std::vector<std::string>& arguments)
     const PluginProperties properties = readPluginProperties(pluginPath);
 
     Host host;
+    // Nothing here reads the call log, and a long track makes millions of calls.
+    host.setCallLog(false);
     setUpProject(host, options);
     WinClipboardSim::reset();
     if (clipboardText)
         WinClipboardSim::setUnicodeText(*clipboardText);
     else
         WinClipboardSim::setNoText();
+    // The clipboard keeps its own copy; a long track need not be held twice.
+    clipboardText.reset();
 
     RunOutcome outcome;
     {
