@@ -140,7 +140,10 @@ public:
 
     bool pointer(const void* pointer, const char* what)
     {
-        return require(pointer != nullptr, std::string("null ") + what);
+        // The message is made only for a null pointer: this runs on every call.
+        if (!pointer)
+            fault(std::string("null ") + what);
+        return pointer != nullptr;
     }
 
     bool require(bool condition, const std::string& fault)
