@@ -26,7 +26,7 @@ PluginRegistry& PluginRegistry::instance()
 }
 
 HostErr PluginRegistry::initialise(const HostBasicSuite* basicSuite, int32_t majorVersion, int32_t minorVersion,
-                                   HostPluginId pluginId, HostGlobalRefcon globalRefcon)
+                                   HostPluginId pluginId, HostGlobalRefcon* globalRefcon)
 {
     PluginRegistry& registry = instance();
     if (registry.initialised)
@@ -35,7 +35,7 @@ HostErr PluginRegistry::initialise(const HostBasicSuite* basicSuite, int32_t maj
 }
 
 HostErr PluginRegistry::setUp(const HostBasicSuite* basicSuite, int32_t, int32_t, HostPluginId pluginId,
-                              HostGlobalRefcon)
+                              HostGlobalRefcon*)
 {
     this->basicSuite = basicSuite;
     this->pluginId = pluginId;

@@ -34,7 +34,7 @@ public:
     // already initialised, else runs the set-up (0). Throws on a missing suite,
     // leaving the registry uninitialised so that the next call tries again.
     static HostErr initialise(const HostBasicSuite* basicSuite, int32_t majorVersion, int32_t minorVersion,
-                              HostPluginId pluginId, HostGlobalRefcon globalRefcon);
+                              HostPluginId pluginId, HostGlobalRefcon* globalRefcon);
 
     // Has the host number the item, inserts its menu command and appends the item
     // (0). Needs a completed set-up; on a missing suite appends nothing.
@@ -53,7 +53,7 @@ private:
     ~PluginRegistry();
 
     HostErr setUp(const HostBasicSuite* basicSuite, int32_t majorVersion, int32_t minorVersion,
-                  HostPluginId pluginId, HostGlobalRefcon globalRefcon);
+                  HostPluginId pluginId, HostGlobalRefcon* globalRefcon);
     HostErr registerMenuHooks();
     HostErr onUpdateMenu();
     // Sets *handled when an item of ours has the number; swallows whatever its command throws.

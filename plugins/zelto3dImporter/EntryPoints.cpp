@@ -23,10 +23,8 @@ HostErr registerPasteCommand(const HostBasicSuite* basicSuite, int32_t majorVers
 {
     using PluginUtil::PluginRegistry;
 
-    // The registry takes the reference as an opaque value and, like the entry, never
-    // reads through it; it is passed on unchanged.
-    const HostErr result = PluginRegistry::initialise(basicSuite, majorVersion, minorVersion, pluginId,
-                                                      reinterpret_cast<HostGlobalRefcon>(globalRefcon));
+    const HostErr result =
+        PluginRegistry::initialise(basicSuite, majorVersion, minorVersion, pluginId, globalRefcon);
 
     // The command is made whatever initialise returned: a second call adds a second
     // entry, whose command carries the first call's plug-in id.
