@@ -32,6 +32,7 @@ const std::vector<std::pair<std::string, std::string>> kStages = {
     {"BM_ReadLines", "(a) readLine floor"},
     {"BM_ParseSections", "(b) header + sections"},
     {"BM_Paste", "(c) whole paste"},
+    {"BM_PasteStubHost", "(c0) paste on stub host"},
 };
 
 class SummaryReporter : public benchmark::ConsoleReporter {
@@ -101,6 +102,17 @@ public:
                     std::snprintf(ratio, sizeof ratio, "%.2f", seconds / floor[frames]);
                 std::snprintf(line, sizeof line, "%-8ld %-24s %12.3f %10.1f %14.2f %10s\n", frames, label.c_str(),
                               seconds * 1e3, figures.bytes / seconds / 1e6, figures.keyframes / seconds / 1e6, ratio);
+                out << line;
+            }
+        }
+        if (table.count("BM_Paste") && table.count("BM_PasteStubHost")) {
+            out << "\nSimulated host's share of (c): 1 - (c0)/(c)\n";
+            for (const auto& [frames, paste] : table["BM_Paste"]) {
+                const auto stub = table["BM_PasteStubHost"].find(frames);
+                if (stub == table["BM_PasteStubHost"].end() || paste.seconds.empty() || stub->second.seconds.empty())
+                    continue;
+                std::snprintf(line, sizeof line, "  %ld frames: %.0f%%\n", frames,
+                              100.0 * (1.0 - stub->second.median() / paste.median()));
                 out << line;
             }
         }

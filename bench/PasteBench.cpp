@@ -3,6 +3,7 @@
 // timed; making and tearing down the host and its project is not.
 
 #include "BenchTracks.h"
+#include "StubHost.h"
 
 #include "hostsim/Host.h"
 #include "hostsim/winclipboard/ClipboardControl.h"
@@ -72,6 +73,33 @@ void BM_Paste(benchmark::State& state)
     Bench::setCounters(state, track);
 }
 
+// The same paste on a host that does nothing: the plug-in's own time. What the
+// simulated host adds is the difference to BM_Paste.
+void BM_PasteStubHost(benchmark::State& state)
+{
+    const Bench::Track& track = Bench::track(state.range(0));
+    WinClipboardSim::reset();
+    WinClipboardSim::setUnicodeText(Bench::utf16(track));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Bench::resetStub();
+        auto command = std::make_unique<Importer::PasteZeltoCameraCommand>(Bench::stubBasicSuite());
+        command->pluginId = kPluginId;
+        state.ResumeTiming();
+        const HostErr result = command->execute();
+        state.PauseTiming();
+        command.reset();
+        if (result != HOST_ERR_NONE || Bench::stubCalls() < 2 * track.keyframes) {
+            state.SkipWithError("the paste on the stub host did not run through");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    WinClipboardSim::reset();
+    Bench::setCounters(state, track);
+}
+
 } // namespace
 
 BENCHMARK(BM_Paste)->Apply(Bench::applySizes);
+BENCHMARK(BM_PasteStubHost)->Apply(Bench::applySizes);
