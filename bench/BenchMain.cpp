@@ -16,12 +16,15 @@ namespace {
 
 struct Figures {
     std::vector<double> seconds; // per iteration, one entry per repetition
+    double reportedMedian = -1;  // the library's median aggregate, when only aggregates are shown
     double bytes = 0;            // per iteration
     double keyframes = 0;
     bool failed = false;
 
     double median() const
     {
+        if (reportedMedian >= 0)
+            return reportedMedian;
         std::vector<double> sorted = seconds;
         std::sort(sorted.begin(), sorted.end());
         return sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
@@ -43,7 +46,8 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration)
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type != Run::RT_Iteration && !median)
                 continue;
             long frames = 0;
             if (std::sscanf(run.run_name.args.c_str(), "frames:%ld", &frames) != 1)
@@ -55,7 +59,11 @@ public:
             }
             if (run.iterations <= 0)
                 continue;
-            figures.seconds.push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
+            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+            if (median)
+                figures.reportedMedian = seconds;
+            else
+                figures.seconds.push_back(seconds);
             const auto keyframes = run.counters.find("keyframes");
             if (keyframes != run.counters.end())
                 figures.keyframes = keyframes->second.value;
@@ -91,7 +99,7 @@ public:
                 if (stage == table.end() || !stage->second.count(frames))
                     continue;
                 const Figures& figures = stage->second.at(frames);
-                if (figures.failed || figures.seconds.empty()) {
+                if (figures.failed || (figures.seconds.empty() && figures.reportedMedian < 0)) {
                     std::snprintf(line, sizeof line, "%-8ld %-24s %12s\n", frames, label.c_str(), "failed");
                     out << line;
                     continue;
@@ -109,7 +117,7 @@ public:
             out << "\nSimulated host's share of (c): 1 - (c0)/(c)\n";
             for (const auto& [frames, paste] : table["BM_Paste"]) {
                 const auto stub = table["BM_PasteStubHost"].find(frames);
-                if (stub == table["BM_PasteStubHost"].end() || paste.seconds.empty() || stub->second.seconds.empty())
+                if (stub == table["BM_PasteStubHost"].end() || paste.median() <= 0 || stub->second.median() <= 0)
                     continue;
                 std::snprintf(line, sizeof line, "  %ld frames: %.0f%%\n", frames,
                               100.0 * (1.0 - stub->second.median() / paste.median()));
@@ -125,7 +133,7 @@ public:
             const Figures* previous = nullptr;
             long previousFrames = 0;
             for (const auto& [frames, figures] : stage->second) {
-                if (previous && !previous->seconds.empty() && !figures.seconds.empty()) {
+                if (previous && previous->median() > 0 && figures.median() > 0) {
                     std::snprintf(line, sizeof line, "  %ld->%ld %.2fx", previousFrames, frames,
                                   figures.median() / previous->median());
                     text += line;
