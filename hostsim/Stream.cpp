@@ -3,6 +3,7 @@
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
 
+#include <algorithm>
 #include <iterator>
 #include <stdexcept>
 #include <utility>
@@ -39,14 +40,32 @@ int dimensionsOf(int32_t streamIndex)
 
 } // namespace
 
+// Keyframes in time order. A track arrives in time order, so they sit in a plain
+// array while every new time comes after the last one: an append costs no tree node
+// and no walk. The first time that lands anywhere else moves them into the tree,
+// which keeps any order of inserts O(log n) from then on.
 struct Stream::Impl {
+    using Entry = std::pair<HostTime, std::vector<double>>;
+
     int32_t index;
     std::optional<std::vector<double>> value;
-    KeyframeTree keyframes;
+    std::vector<Entry> appended; // while inTree is false
+    KeyframeTree keyframes;      // once inTree is true
+    bool inTree = false;
+
+    std::size_t count() const { return inTree ? keyframes.size() : appended.size(); }
+
+    void moveIntoTree()
+    {
+        for (const Entry& entry : appended)
+            keyframes.insert(entry);
+        std::vector<Entry>().swap(appended);
+        inTree = true;
+    }
 };
 
 Stream::Stream(int32_t streamIndex)
-    : impl(new Impl{streamIndex, std::nullopt, {}})
+    : impl(new Impl{streamIndex, std::nullopt, {}, {}, false})
 {
 }
 
@@ -71,15 +90,20 @@ const std::optional<std::vector<double>>& Stream::value() const
 
 std::size_t Stream::keyframeCount() const
 {
-    return impl->keyframes.size();
+    return impl->count();
 }
 
 std::vector<Keyframe> Stream::keyframes() const
 {
     std::vector<Keyframe> result;
-    result.reserve(impl->keyframes.size());
-    for (const auto& entry : impl->keyframes)
-        result.push_back(Keyframe{entry.first, entry.second});
+    result.reserve(impl->count());
+    if (impl->inTree) {
+        for (const auto& entry : impl->keyframes)
+            result.push_back(Keyframe{entry.first, entry.second});
+    } else {
+        for (const auto& entry : impl->appended)
+            result.push_back(Keyframe{entry.first, entry.second});
+    }
     return result;
 }
 
@@ -87,11 +111,25 @@ int32_t Stream::insertKeyframe(const HostTime& time)
 {
     if (time.scale == 0)
         throw std::invalid_argument("keyframe time with scale 0");
+    const TimeLess less;
+    if (!impl->inTree) {
+        std::vector<Impl::Entry>& appended = impl->appended;
+        if (appended.empty() || less(appended.back().first, time)) {
+            appended.emplace_back(time, std::vector<double>());
+            return static_cast<int32_t>(appended.size() - 1);
+        }
+        // An equal time keeps the record first given and its value.
+        const auto found = std::lower_bound(appended.begin(), appended.end(), time,
+                                            [&](const Impl::Entry& entry, const HostTime& t) {
+                                                return less(entry.first, t);
+                                            });
+        if (found != appended.end() && !less(time, found->first))
+            return static_cast<int32_t>(found - appended.begin());
+        impl->moveIntoTree();
+    }
     KeyframeTree& keyframes = impl->keyframes;
-    // Tracks come in time order: a time after the last keyframe takes the next index
-    // without a second walk from the root.
     const std::size_t count = keyframes.size();
-    const bool last = count == 0 || TimeLess()(std::prev(keyframes.end())->first, time);
+    const bool last = count == 0 || less(std::prev(keyframes.end())->first, time);
     // An equal time keeps the record first given and its value.
     keyframes.insert(std::make_pair(time, std::vector<double>()));
     return static_cast<int32_t>(last ? count : keyframes.order_of_key(time));
@@ -117,13 +155,16 @@ bool Stream::setKeyframeValue(int32_t keyIndex, std::vector<double>&& value)
 
 std::vector<double>* Stream::keyframeValue(int32_t keyIndex)
 {
-    KeyframeTree& keyframes = impl->keyframes;
-    if (keyIndex < 0 || static_cast<std::size_t>(keyIndex) >= keyframes.size())
+    if (keyIndex < 0 || static_cast<std::size_t>(keyIndex) >= impl->count())
         return nullptr;
-    // The keyframe just appended is the usual one: no walk for it either.
-    if (static_cast<std::size_t>(keyIndex) + 1 == keyframes.size())
+    const auto position = static_cast<std::size_t>(keyIndex);
+    if (!impl->inTree)
+        return &impl->appended[position].second;
+    KeyframeTree& keyframes = impl->keyframes;
+    // The keyframe just appended is the usual one: no walk for it.
+    if (position + 1 == keyframes.size())
         return &std::prev(keyframes.end())->second;
-    return &keyframes.find_by_order(static_cast<std::size_t>(keyIndex))->second;
+    return &keyframes.find_by_order(position)->second;
 }
 
 void Stream::setValue(const std::vector<double>& value)
