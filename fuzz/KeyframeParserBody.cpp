@@ -1,0 +1,217 @@
+// Keyframe sections over arbitrary text: read section after section on one stream until
+// an exception or the end, with no callbacks and with callbacks that keep copies, and
+// check that both runs agree and that what was handed out is well formed.
+
+#include "fuzz/FuzzBodies.h"
+#include "fuzz/FuzzText.h"
+
+#include "pluginutil/AEEffectParser.h"
+#include "pluginutil/KeyframeRecords.h"
+#include "pluginutil/ParserException.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace FuzzBodies {
+namespace {
+
+struct Failure {
+    std::string message;
+    int32_t lineNumber;
+    std::string lineText;
+
+    bool operator==(const Failure& other) const
+    {
+        return message == other.message && lineNumber == other.lineNumber && lineText == other.lineText;
+    }
+};
+
+struct Outcome {
+    int sections = 0;                 // sections that parsed to their end line
+    std::optional<Failure> failure;   // the ParserException that ended the reading
+    std::string unexpected;           // anything else that was thrown
+};
+
+// What one section's callbacks received, in the order they were called.
+struct SectionRecord {
+    int headerCalls = 0;
+    PluginUtil::KeyframeHeader header;
+    std::vector<PluginUtil::KeyframeBlock> blocks;
+    int endCalls = 0;
+    bool atEnd = false;
+    std::string orderError;
+};
+
+class Recorder {
+public:
+    explicit Recorder(SectionRecord& record) : record(record) {}
+
+    void operator()(const PluginUtil::KeyframeHeader& header)
+    {
+        if (record.headerCalls != 0 || !record.blocks.empty() || record.endCalls != 0)
+            note("header callback after another callback");
+        ++record.headerCalls;
+        record.header = header;
+    }
+    void operator()(const PluginUtil::KeyframeBlock& block)
+    {
+        if (record.headerCalls != 1 || record.endCalls != 0)
+            note("block callback outside header..end");
+        record.blocks.push_back(block);
+    }
+
+private:
+    void note(const char* what)
+    {
+        if (record.orderError.empty())
+            record.orderError = what;
+    }
+    SectionRecord& record;
+};
+
+class EndRecorder {
+public:
+    explicit EndRecorder(SectionRecord* record) : record(record) {}
+    void operator()(bool atEnd) const
+    {
+        if (record->headerCalls != 1 || record->endCalls != 0)
+            record->orderError = "end callback out of order";
+        ++record->endCalls;
+        record->atEnd = atEnd;
+    }
+
+private:
+    SectionRecord* record;
+};
+
+template <typename MakeParser>
+Outcome readSections(QTextStream& stream, MakeParser makeParser)
+{
+    Outcome outcome;
+    try {
+        // Every section reads at least its first line, so this ends with the text.
+        while (!stream.atEnd()) {
+            makeParser().parse();
+            ++outcome.sections;
+        }
+    } catch (const PluginUtil::ParserException& e) {
+        outcome.failure = Failure{e.what(), e.lineNumber, e.lineText};
+    } catch (const std::exception& e) {
+        outcome.unexpected = std::string("unexpected exception: ") + e.what();
+    } catch (...) {
+        outcome.unexpected = "unexpected exception of unknown type";
+    }
+    return outcome;
+}
+
+bool hasLineBreak(const QString& text)
+{
+    return text.contains(QLatin1Char('\n'));
+}
+
+std::string checkBlock(const PluginUtil::KeyframeBlock& block)
+{
+    if (block.columns.isEmpty() || block.columns.first() != QLatin1String("Frame"))
+        return "block delivered without a \"Frame\" column line";
+    for (const QString& column : block.columns)
+        if (column.isEmpty() || column.contains(QLatin1Char('\t')) || hasLineBreak(column))
+            return "column field empty or holding a tab or line break";
+    for (const QStringList& row : block.rows) {
+        if (row.isEmpty())
+            return "empty row delivered";
+        for (const QString& field : row)
+            if (field.isEmpty() || field.contains(QLatin1Char('\t')) || hasLineBreak(field))
+                return "row field empty or holding a tab or line break";
+    }
+    const PluginUtil::EffectName& name = block.effectName;
+    if (hasLineBreak(name.name) || hasLineBreak(name.parameter))
+        return "effect name holding a line break";
+    return {};
+}
+
+} // namespace
+
+std::string keyframeParser(const uint8_t* data, size_t size)
+{
+    const QString source = textFromBytes(data, size);
+    const qsizetype lineBound = source.count(QLatin1Char('\n')) + 1;
+
+    Outcome bare;
+    {
+        QString text = source;
+        QTextStream stream(&text);
+        bare = readSections(stream, [&stream] {
+            return PluginUtil::AEEffectParser(stream, PluginUtil::HeaderCallback(), PluginUtil::BlockCallback(),
+                                              PluginUtil::EndCallback());
+        });
+    }
+    if (!bare.unexpected.empty())
+        return "no callbacks: " + bare.unexpected;
+
+    std::deque<SectionRecord> records;
+    Outcome recorded;
+    {
+        // The text and the stream go before the records are looked at, so a record that
+        // still points into them shows up under AddressSanitizer.
+        QString* text = new QString(source);
+        text->detach();
+        auto* stream = new QTextStream(text);
+        recorded = readSections(*stream, [&records, stream] {
+            records.emplace_back();
+            SectionRecord& record = records.back();
+            Recorder recorder(record);
+            return PluginUtil::AEEffectParser(*stream, recorder, recorder, EndRecorder(&record));
+        });
+        delete stream;
+        text->fill(QLatin1Char('#'));
+        delete text;
+    }
+    if (!recorded.unexpected.empty())
+        return "recording callbacks: " + recorded.unexpected;
+
+    if (bare.sections != recorded.sections || bare.failure.has_value() != recorded.failure.has_value()
+        || (bare.failure && !(*bare.failure == *recorded.failure)))
+        return "callbacks changed the outcome of the reading";
+
+    for (size_t i = 0; i < records.size(); ++i) {
+        const SectionRecord& record = records[i];
+        const bool completed = static_cast<int>(i) < recorded.sections;
+        if (!record.orderError.empty())
+            return record.orderError;
+        if (completed && (record.headerCalls != 1 || record.endCalls != 1))
+            return "a completed section without exactly one header and one end call";
+        if (!completed && record.endCalls != 0)
+            return "end callback in a section that failed";
+        if (completed && record.atEnd != (i + 1 == records.size() && !recorded.failure))
+            return "end callback's state disagrees with where reading stopped";
+        for (const PluginUtil::KeyframeBlock& block : record.blocks) {
+            const std::string problem = checkBlock(block);
+            if (!problem.empty())
+                return problem;
+        }
+    }
+
+    if (recorded.failure) {
+        const Failure& failure = *recorded.failure;
+        if (failure.message.empty())
+            return "parse error without a message";
+        // Reads that meet the end of the text count as lines, a handful at most.
+        if (failure.lineNumber < 1 || failure.lineNumber > lineBound + 5)
+            return "parse error line number out of range: " + std::to_string(failure.lineNumber);
+        const QString lineText = QString::fromUtf8(failure.lineText.data(),
+                                                   static_cast<qsizetype>(failure.lineText.size()));
+        if (lineText.toUtf8().toStdString() != failure.lineText)
+            return "parse error line text is not UTF-8";
+        if (hasLineBreak(lineText) || !source.contains(lineText))
+            return "parse error line text is not a line of the input";
+    }
+    return {};
+}
+
+} // namespace FuzzBodies
