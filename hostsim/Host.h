@@ -92,8 +92,6 @@ public:
     void setValue(const std::vector<double>& value);
 
 private:
-    std::vector<double>* keyframeValue(int32_t keyIndex); // null: no such index
-
     struct Impl;
     std::unique_ptr<Impl> impl;
 };

@@ -45,7 +45,33 @@ int dimensionsOf(int32_t streamIndex)
 // and no walk. The first time that lands anywhere else moves them into the tree,
 // which keeps any order of inserts O(log n) from then on.
 struct Stream::Impl {
-    using Entry = std::pair<HostTime, std::vector<double>>;
+    // Up to three values, the most any stream has, are kept in the entry itself: no
+    // allocation per keyframe. Longer values, which no stream uses, go to more.
+    struct Entry {
+        HostTime time;
+        uint32_t count = 0;
+        double values[3] = {0.0, 0.0, 0.0};
+        std::unique_ptr<std::vector<double>> more;
+
+        explicit Entry(const HostTime& time) : time(time) {}
+
+        void set(std::vector<double>&& value)
+        {
+            if (value.size() <= 3) {
+                count = static_cast<uint32_t>(value.size());
+                std::copy(value.begin(), value.end(), values);
+                more.reset();
+            } else {
+                count = 0;
+                more = std::make_unique<std::vector<double>>(std::move(value));
+            }
+        }
+
+        std::vector<double> value() const
+        {
+            return more ? *more : std::vector<double>(values, values + count);
+        }
+    };
 
     int32_t index;
     std::optional<std::vector<double>> value;
@@ -58,7 +84,7 @@ struct Stream::Impl {
     void moveIntoTree()
     {
         for (const Entry& entry : appended)
-            keyframes.insert(entry);
+            keyframes.insert(std::make_pair(entry.time, entry.value()));
         std::vector<Entry>().swap(appended);
         inTree = true;
     }
@@ -102,7 +128,7 @@ std::vector<Keyframe> Stream::keyframes() const
             result.push_back(Keyframe{entry.first, entry.second});
     } else {
         for (const auto& entry : impl->appended)
-            result.push_back(Keyframe{entry.first, entry.second});
+            result.push_back(Keyframe{entry.time, entry.value()});
     }
     return result;
 }
@@ -114,16 +140,16 @@ int32_t Stream::insertKeyframe(const HostTime& time)
     const TimeLess less;
     if (!impl->inTree) {
         std::vector<Impl::Entry>& appended = impl->appended;
-        if (appended.empty() || less(appended.back().first, time)) {
-            appended.emplace_back(time, std::vector<double>());
+        if (appended.empty() || less(appended.back().time, time)) {
+            appended.emplace_back(time);
             return static_cast<int32_t>(appended.size() - 1);
         }
         // An equal time keeps the record first given and its value.
         const auto found = std::lower_bound(appended.begin(), appended.end(), time,
                                             [&](const Impl::Entry& entry, const HostTime& t) {
-                                                return less(entry.first, t);
+                                                return less(entry.time, t);
                                             });
-        if (found != appended.end() && !less(time, found->first))
+        if (found != appended.end() && !less(time, found->time))
             return static_cast<int32_t>(found - appended.begin());
         impl->moveIntoTree();
     }
@@ -137,34 +163,23 @@ int32_t Stream::insertKeyframe(const HostTime& time)
 
 bool Stream::setKeyframeValue(int32_t keyIndex, const std::vector<double>& value)
 {
-    std::vector<double>* target = keyframeValue(keyIndex);
-    if (!target)
-        return false;
-    *target = value;
-    return true;
+    return setKeyframeValue(keyIndex, std::vector<double>(value));
 }
 
 bool Stream::setKeyframeValue(int32_t keyIndex, std::vector<double>&& value)
 {
-    std::vector<double>* target = keyframeValue(keyIndex);
-    if (!target)
-        return false;
-    *target = std::move(value);
-    return true;
-}
-
-std::vector<double>* Stream::keyframeValue(int32_t keyIndex)
-{
     if (keyIndex < 0 || static_cast<std::size_t>(keyIndex) >= impl->count())
-        return nullptr;
+        return false;
     const auto position = static_cast<std::size_t>(keyIndex);
-    if (!impl->inTree)
-        return &impl->appended[position].second;
+    if (!impl->inTree) {
+        impl->appended[position].set(std::move(value));
+        return true;
+    }
     KeyframeTree& keyframes = impl->keyframes;
     // The keyframe just appended is the usual one: no walk for it.
-    if (position + 1 == keyframes.size())
-        return &std::prev(keyframes.end())->second;
-    return &keyframes.find_by_order(position)->second;
+    auto target = position + 1 == keyframes.size() ? std::prev(keyframes.end()) : keyframes.find_by_order(position);
+    target->second = std::move(value);
+    return true;
 }
 
 void Stream::setValue(const std::vector<double>& value)
