@@ -14,19 +14,25 @@ constexpr QChar tab(u'\t');
 constexpr int32_t blockRead = 0;
 constexpr int32_t endOfSection = 1;
 
-// QString::split with SkipEmptyParts, sized once: a long track has millions of rows.
-QStringList splitSkippingEmpty(const QString& line, QChar separator)
+// The number of non-empty pieces between separators.
+qsizetype countFields(const QString& line, QChar separator)
 {
     const QChar* const begin = line.constData();
     const QChar* const end = begin + line.size();
     qsizetype count = 0;
     for (const QChar* c = begin; c != end; ++c)
         count += *c != separator && (c == begin || c[-1] == separator);
-    QStringList fields;
-    if (count == 0)
-        return fields;
-    fields.reserve(count);
-    for (const QChar* c = begin; c != end;) {
+    return count;
+}
+
+// QString::split with SkipEmptyParts into fields that already hold count strings
+// (countFields of the line). Writing over strings that are not shared keeps their
+// buffers: a long track has millions of rows.
+void splitInto(const QString& line, QChar separator, QStringList& fields)
+{
+    const QChar* const end = line.constData() + line.size();
+    qsizetype field = 0;
+    for (const QChar* c = line.constData(); c != end;) {
         if (*c == separator) {
             ++c;
             continue;
@@ -34,8 +40,14 @@ QStringList splitSkippingEmpty(const QString& line, QChar separator)
         const QChar* const start = c;
         while (c != end && *c != separator)
             ++c;
-        fields.append(QString(start, c - start));
+        fields[field++].setUnicode(start, c - start);
     }
+}
+
+QStringList splitSkippingEmpty(const QString& line, QChar separator)
+{
+    QStringList fields(countFields(line, separator));
+    splitInto(line, separator, fields);
     return fields;
 }
 
@@ -90,9 +102,13 @@ void AEEffectParser::parse()
     readHeader(header);
     if (headerCallback)
         headerCallback(header);
+    // One record for all blocks of the section: each block starts with a fresh name and
+    // columns and writes its rows over those of the block before (parseEffectDescription).
+    KeyframeBlock block;
     for (;;) {
-        // Fresh every time: the block reader leaves untouched fields at their defaults.
-        KeyframeBlock block;
+        // The block reader leaves untouched fields at their defaults.
+        block.effectName = EffectName();
+        block.columns = QStringList();
         if (readBlock(block) == endOfSection)
             break;
         if (blockCallback)
@@ -195,9 +211,22 @@ void AEEffectParser::parseEffectDescription(KeyframeBlock& block)
     block.columns = readSplitLine(tab);
     if (block.columns.isEmpty() || block.columns.at(0) != QLatin1String("Frame"))
         throwParseError(QStringLiteral("Can't parse effect description"));
+    // The rows go over those left by the block before, which keep their lists and
+    // their fields' buffers: no allocation per row after a section's first block.
     // The line without fields that ends the rows belongs to the block.
-    for (QStringList fields = readSplitLine(tab); !fields.isEmpty(); fields = readSplitLine(tab))
-        block.rows.append(std::move(fields));
+    qsizetype count = 0;
+    for (;;) {
+        readLine();
+        const qsizetype fields = countFields(currentLine, tab);
+        if (fields == 0)
+            break;
+        if (count == block.rows.size())
+            block.rows.append(QStringList());
+        QStringList& row = block.rows[count++];
+        row.resize(fields);
+        splitInto(currentLine, tab, row);
+    }
+    block.rows.resize(count);
 }
 
 } // namespace PluginUtil
