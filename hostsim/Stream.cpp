@@ -4,6 +4,7 @@
 #include <ext/pb_ds/tree_policy.hpp>
 
 #include <algorithm>
+#include <deque>
 #include <iterator>
 #include <stdexcept>
 #include <utility>
@@ -75,7 +76,8 @@ struct Stream::Impl {
 
     int32_t index;
     std::optional<std::vector<double>> value;
-    std::vector<Entry> appended; // while inTree is false
+    // A deque grows without moving what it holds: a long stream is never copied.
+    std::deque<Entry> appended; // while inTree is false
     KeyframeTree keyframes;      // once inTree is true
     bool inTree = false;
 
@@ -85,7 +87,7 @@ struct Stream::Impl {
     {
         for (const Entry& entry : appended)
             keyframes.insert(std::make_pair(entry.time, entry.value()));
-        std::vector<Entry>().swap(appended);
+        std::deque<Entry>().swap(appended);
         inTree = true;
     }
 };
@@ -139,7 +141,7 @@ int32_t Stream::insertKeyframe(const HostTime& time)
         throw std::invalid_argument("keyframe time with scale 0");
     const TimeLess less;
     if (!impl->inTree) {
-        std::vector<Impl::Entry>& appended = impl->appended;
+        std::deque<Impl::Entry>& appended = impl->appended;
         if (appended.empty() || less(appended.back().time, time)) {
             appended.emplace_back(time);
             return static_cast<int32_t>(appended.size() - 1);
