@@ -30,13 +30,16 @@ bool plainDecimal(const QString& text, double& value)
     if (chars[0] == u'-')
         buffer[i++] = '-';
     const qsizetype firstDigit = i;
+    uint64_t digits = 0; // meaningful while there are at most 15 of them
     while (i < size && chars[i] >= u'0' && chars[i] <= u'9') {
         buffer[i] = static_cast<char>(chars[i].unicode());
+        digits = digits * 10 + static_cast<uint64_t>(buffer[i] - '0');
         ++i;
     }
     const qsizetype integerDigits = i - firstDigit;
     if (integerDigits == 0 || (integerDigits > 1 && chars[firstDigit] == u'0'))
         return false;
+    qsizetype decimals = 0;
     if (i < size) {
         if (chars[i] != u'.')
             return false;
@@ -44,10 +47,21 @@ bool plainDecimal(const QString& text, double& value)
         const qsizetype firstDecimal = i;
         while (i < size && chars[i] >= u'0' && chars[i] <= u'9') {
             buffer[i] = static_cast<char>(chars[i].unicode());
+            digits = digits * 10 + static_cast<uint64_t>(buffer[i] - '0');
             ++i;
         }
-        if (i == firstDecimal || i < size)
+        decimals = i - firstDecimal;
+        if (decimals == 0 || i < size)
             return false;
+    }
+    // With at most 15 digits, the digits and the power of ten are both exact doubles and
+    // one division rounds correctly: the track's values all take this way.
+    static constexpr double powersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (integerDigits + decimals <= 15) {
+        const double magnitude = static_cast<double>(digits) / powersOfTen[decimals];
+        value = firstDigit ? -magnitude : magnitude;
+        return true;
     }
     const auto [end, error] = std::from_chars(buffer, buffer + size, value);
     return error == std::errc() && end == buffer + size;
