@@ -88,7 +88,7 @@ public:
     // A time with scale 0 throws std::invalid_argument (the suite refuses it before).
     int32_t insertKeyframe(const HostTime& time);
     bool setKeyframeValue(int32_t keyIndex, const std::vector<double>& value); // false: no such index
-    bool setKeyframeValue(int32_t keyIndex, std::vector<double>&& value);
+    bool setKeyframeValue(int32_t keyIndex, const double* value, std::size_t size); // size values
     void setValue(const std::vector<double>& value);
 
 private:

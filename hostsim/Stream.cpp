@@ -56,15 +56,15 @@ struct Stream::Impl {
 
         explicit Entry(const HostTime& time) : time(time) {}
 
-        void set(std::vector<double>&& value)
+        void set(const double* value, std::size_t size)
         {
-            if (value.size() <= 3) {
-                count = static_cast<uint32_t>(value.size());
-                std::copy(value.begin(), value.end(), values);
+            if (size <= 3) {
+                count = static_cast<uint32_t>(size);
+                std::copy(value, value + size, values);
                 more.reset();
             } else {
                 count = 0;
-                more = std::make_unique<std::vector<double>>(std::move(value));
+                more = std::make_unique<std::vector<double>>(value, value + size);
             }
         }
 
@@ -165,22 +165,22 @@ int32_t Stream::insertKeyframe(const HostTime& time)
 
 bool Stream::setKeyframeValue(int32_t keyIndex, const std::vector<double>& value)
 {
-    return setKeyframeValue(keyIndex, std::vector<double>(value));
+    return setKeyframeValue(keyIndex, value.data(), value.size());
 }
 
-bool Stream::setKeyframeValue(int32_t keyIndex, std::vector<double>&& value)
+bool Stream::setKeyframeValue(int32_t keyIndex, const double* value, std::size_t size)
 {
     if (keyIndex < 0 || static_cast<std::size_t>(keyIndex) >= impl->count())
         return false;
     const auto position = static_cast<std::size_t>(keyIndex);
     if (!impl->inTree) {
-        impl->appended[position].set(std::move(value));
+        impl->appended[position].set(value, size);
         return true;
     }
     KeyframeTree& keyframes = impl->keyframes;
     // The keyframe just appended is the usual one: no walk for it.
     auto target = position + 1 == keyframes.size() ? std::prev(keyframes.end()) : keyframes.find_by_order(position);
-    target->second = std::move(value);
+    target->second.assign(value, value + size);
     return true;
 }
 

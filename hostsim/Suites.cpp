@@ -473,7 +473,8 @@ HostErr setKeyframeValue(HostStreamH stream, int32_t keyIndex, const HostStreamV
     }
     if (const HostErr err = call.injected())
         return call.finish(err);
-    if (call.faulty() || !target->setKeyframeValue(keyIndex, valuesOf(*value, *target)))
+    if (call.faulty()
+        || !target->setKeyframeValue(keyIndex, value->value, static_cast<std::size_t>(target->dimensions())))
         return call.finish(kErrParameter);
     return call.finish(HOST_ERR_NONE);
 }
