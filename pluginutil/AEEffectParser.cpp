@@ -26,12 +26,13 @@ qsizetype countFields(const QString& line, QChar separator)
 }
 
 // QString::split with SkipEmptyParts into fields that already hold count strings
-// (countFields of the line). Writing over strings that are not shared keeps their
-// buffers: a long track has millions of rows.
+// (countFields of the line). A string that is not shared and has the room is written
+// over in its own buffer: a long track has millions of rows. Any other gets a buffer
+// of just its size, as split would give it: a long block is held whole.
 void splitInto(const QString& line, QChar separator, QStringList& fields)
 {
     const QChar* const end = line.constData() + line.size();
-    qsizetype field = 0;
+    qsizetype index = 0;
     for (const QChar* c = line.constData(); c != end;) {
         if (*c == separator) {
             ++c;
@@ -40,7 +41,11 @@ void splitInto(const QString& line, QChar separator, QStringList& fields)
         const QChar* const start = c;
         while (c != end && *c != separator)
             ++c;
-        fields[field++].setUnicode(start, c - start);
+        QString& field = fields[index++];
+        if (field.isDetached() && field.capacity() >= c - start)
+            field.setUnicode(start, c - start);
+        else
+            field = QString(start, c - start);
     }
 }
 
