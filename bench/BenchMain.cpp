@@ -55,6 +55,7 @@ public:
             Figures& figures = table[run.run_name.function_name][frames];
             if (run.error_occurred) {
                 figures.failed = true;
+                anyFailed = true;
                 continue;
             }
             if (run.iterations <= 0)
@@ -146,8 +147,11 @@ public:
         out.flush();
     }
 
+    bool failed() const { return anyFailed; }
+
 private:
     std::map<std::string, std::map<long, Figures>> table;
+    bool anyFailed = false;
 };
 
 // The library's own colour choice is not public; a terminal gets colour unless it
@@ -174,5 +178,6 @@ int main(int argc, char** argv)
     SummaryReporter reporter(options);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    // A benchmark that could not check its result fails the run, for CI's smoke run.
+    return reporter.failed() ? 1 : 0;
 }
