@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,7 +20,25 @@ struct Figures {
     double reportedMedian = -1;  // the library's median aggregate, when only aggregates are shown
     double bytes = 0;            // per iteration
     double keyframes = 0;
+    // BM_Paste: 1 - the stub host's time / the simulated host's time, per repetition
+    std::vector<double> hostShares;
+    std::optional<double> reportedHostShare;
     bool failed = false;
+
+    static double middle(std::vector<double> values)
+    {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    }
+
+    std::optional<double> hostShare() const
+    {
+        if (reportedHostShare)
+            return reportedHostShare;
+        if (hostShares.empty())
+            return std::nullopt;
+        return middle(hostShares);
+    }
 
     double median() const
     {
@@ -68,6 +87,13 @@ public:
             const auto keyframes = run.counters.find("keyframes");
             if (keyframes != run.counters.end())
                 figures.keyframes = keyframes->second.value;
+            const auto share = run.counters.find("host_share");
+            if (share != run.counters.end()) {
+                if (median)
+                    figures.reportedHostShare = share->second.value;
+                else
+                    figures.hostShares.push_back(share->second.value);
+            }
             const auto bytes = run.counters.find("bytes");
             if (bytes != run.counters.end())
                 figures.bytes = bytes->second.value;
@@ -114,14 +140,13 @@ public:
                 out << line;
             }
         }
-        if (table.count("BM_Paste") && table.count("BM_PasteStubHost")) {
-            out << "\nSimulated host's share of (c): 1 - (c0)/(c)\n";
+        if (table.count("BM_Paste")) {
+            out << "\nSimulated host's share of (c): 1 - stub host's time / simulated host's time, paste by paste\n";
             for (const auto& [frames, paste] : table["BM_Paste"]) {
-                const auto stub = table["BM_PasteStubHost"].find(frames);
-                if (stub == table["BM_PasteStubHost"].end() || paste.median() <= 0 || stub->second.median() <= 0)
+                const std::optional<double> share = paste.hostShare();
+                if (!share)
                     continue;
-                std::snprintf(line, sizeof line, "  %ld frames: %.0f%%\n", frames,
-                              100.0 * (1.0 - stub->second.median() / paste.median()));
+                std::snprintf(line, sizeof line, "  %ld frames: %.0f%%\n", frames, 100.0 * *share);
                 out << line;
             }
         }

@@ -9,6 +9,7 @@
 #include "hostsim/winclipboard/ClipboardControl.h"
 #include "plugins/zelto3dImporter/PasteZeltoCameraCommand.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -26,12 +27,30 @@ int64_t keyframesIn(const HostSim::Host& host)
     return keyframes;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// One paste on the stub host, in seconds; 0 when it did not run through.
+double stubPaste(const Bench::Track& track)
+{
+    Bench::resetStub();
+    auto command = std::make_unique<Importer::PasteZeltoCameraCommand>(Bench::stubBasicSuite());
+    command->pluginId = kPluginId;
+    const Clock::time_point start = Clock::now();
+    const HostErr result = command->execute();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return result == HOST_ERR_NONE && Bench::stubCalls() >= 2 * track.keyframes ? seconds : 0.0;
+}
+
+// Each timed paste is followed, untimed, by the same paste on the stub host, so that
+// the host's share compares two runs made under the same load of the machine.
 void BM_Paste(benchmark::State& state)
 {
     const Bench::Track& track = Bench::track(state.range(0));
     WinClipboardSim::reset();
     WinClipboardSim::setUnicodeText(Bench::utf16(track));
     bool checked = false;
+    double pasteSeconds = 0;
+    double stubSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
@@ -46,7 +65,9 @@ void BM_Paste(benchmark::State& state)
             command->pluginId = kPluginId;
 
             state.ResumeTiming();
+            const Clock::time_point start = Clock::now();
             const HostErr result = command->execute();
+            pasteSeconds += std::chrono::duration<double>(Clock::now() - start).count();
             state.PauseTiming();
 
             command.reset();
@@ -67,10 +88,18 @@ void BM_Paste(benchmark::State& state)
                 }
             }
         }
+        const double stub = stubPaste(track);
+        if (stub <= 0) {
+            state.SkipWithError("the paste on the stub host did not run through");
+            break;
+        }
+        stubSeconds += stub;
         state.ResumeTiming();
     }
     WinClipboardSim::reset();
     Bench::setCounters(state, track);
+    if (pasteSeconds > 0)
+        state.counters["host_share"] = 1.0 - stubSeconds / pasteSeconds;
 }
 
 // The same paste on a host that does nothing: the plug-in's own time. What the

@@ -29,7 +29,7 @@ if ((smoke)); then
   exec build-bench/zelto_bench --benchmark_filter='frames:1000/' --benchmark_min_time=0.01 \
     --benchmark_color=false "${extra[@]}"
 fi
-build-bench/zelto_bench --benchmark_color=false --benchmark_repetitions=3 \
+build-bench/zelto_bench --benchmark_color=false --benchmark_repetitions=5 \
   --benchmark_report_aggregates_only=true "${extra[@]}"
 
 # Peak memory of a whole hostsim run on the largest track, against its budget.
