@@ -19,8 +19,14 @@ std::string keyframeParser(const uint8_t* data, size_t size);
 // The camera-track header reader.
 std::string headerParser(const uint8_t* data, size_t size);
 
+// The number conversions of the readers against Qt's general conversions.
+std::string textConversions(const uint8_t* data, size_t size);
+
 // The whole paste through the simulated host, with the input as clipboard text.
 std::string paste(const uint8_t* data, size_t size);
+
+// The same with the host and the clipboard failing where the first four bytes say.
+std::string pasteWithFaults(const uint8_t* data, size_t size);
 
 } // namespace FuzzBodies
 

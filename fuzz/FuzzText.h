@@ -18,6 +18,16 @@ inline QString textFromBytes(const uint8_t* data, size_t size)
     return QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 }
 
+// The bytes as UTF-16 units, little-endian as on the clipboard's platform, exactly as they
+// stand; an odd last byte is dropped.
+inline QString unitsFromBytes(const uint8_t* data, size_t size)
+{
+    QString units(static_cast<qsizetype>(size / 2), Qt::Uninitialized);
+    for (size_t i = 0; i + 1 < size; i += 2)
+        units[static_cast<qsizetype>(i / 2)] = QChar(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
+    return units;
+}
+
 // Takes over a standard stream for one input: what the code under test writes there is
 // kept for the checks instead of flooding the fuzzer's output.
 class CapturedStream {

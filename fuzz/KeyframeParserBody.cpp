@@ -43,10 +43,31 @@ struct SectionRecord {
     int headerCalls = 0;
     PluginUtil::KeyframeHeader header;
     std::vector<PluginUtil::KeyframeBlock> blocks;
+    std::vector<std::string> snapshots; // each block as it was during its call
     int endCalls = 0;
     bool atEnd = false;
     std::string orderError;
 };
+
+// A block in plain bytes, sharing nothing with it.
+std::string snapshot(const PluginUtil::KeyframeBlock& block)
+{
+    const PluginUtil::EffectName& name = block.effectName;
+    // Null and empty strings differ for the receivers: keep them apart.
+    auto field = [](const QString& text) {
+        return text.isNull() ? std::string("<null>") : "[" + text.toStdString() + "]";
+    };
+    std::string bytes = std::to_string(name.valid) + field(name.name) + std::to_string(name.index)
+                        + field(name.parameter) + "\n";
+    for (const QString& column : block.columns)
+        bytes += field(column);
+    for (const QStringList& row : block.rows) {
+        bytes += "\n";
+        for (const QString& value : row)
+            bytes += field(value);
+    }
+    return bytes;
+}
 
 class Recorder {
 public:
@@ -64,6 +85,7 @@ public:
         if (record.headerCalls != 1 || record.endCalls != 0)
             note("block callback outside header..end");
         record.blocks.push_back(block);
+        record.snapshots.push_back(snapshot(block));
     }
 
 private:
@@ -190,10 +212,13 @@ std::string keyframeParser(const uint8_t* data, size_t size)
             return "end callback in a section that failed";
         if (completed && record.atEnd != (i + 1 == records.size() && !recorded.failure))
             return "end callback's state disagrees with where reading stopped";
-        for (const PluginUtil::KeyframeBlock& block : record.blocks) {
-            const std::string problem = checkBlock(block);
+        for (size_t j = 0; j < record.blocks.size(); ++j) {
+            const std::string problem = checkBlock(record.blocks[j]);
             if (!problem.empty())
                 return problem;
+            // A copy taken during the call must keep what the call showed it.
+            if (snapshot(record.blocks[j]) != record.snapshots[j])
+                return "a block kept by a callback changed after its call";
         }
     }
 

@@ -7,13 +7,13 @@
 #
 # Usage: tools/fuzz.sh [build dir]   (default: build-fuzz)
 #   ZELTO_FUZZ_SECONDS   seconds per target (default 60)
-#   ZELTO_FUZZ_TARGETS   which targets (default: all three)
+#   ZELTO_FUZZ_TARGETS   which targets (default: all five)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 dir=${1:-build-fuzz}
 seconds=${ZELTO_FUZZ_SECONDS:-60}
-targets=(${ZELTO_FUZZ_TARGETS:-fuzz_keyframe_parser fuzz_header_parser fuzz_paste})
+targets=(${ZELTO_FUZZ_TARGETS:-fuzz_keyframe_parser fuzz_header_parser fuzz_text_conversions fuzz_paste fuzz_paste_faults})
 work="$dir/fuzz"
 mkdir -p "$work"
 log="$work/fuzz.log"
@@ -69,13 +69,35 @@ for f in /work/shared/testdata/keyframe-samples/*.txt; do
   sed 's/^Adobe After Effects [0-9.]* Keyframe Data/Adobe After Effects 6.0 Keyframe Data/' "$f" \
     >"$seeds/section/$b-v6.txt"
 done
+# Fault seeds: four selector bytes (refused suite, failing function, error code, flags; see
+# fuzz/PasteFaultsBody.cpp), each fault on its own, in front of two small tracks.
+mkdir -p "$seeds/faults"
+byte() { printf "\\x$(printf %02x "$1")"; }
+selectors=()
+for s in $(seq 0 11); do selectors+=("$s 19 0 0"); done
+for f in $(seq 0 18); do selectors+=("12 $f 1 0"); done
+for flag in 1 2 4 8 16 32 128; do selectors+=("12 19 0 $flag"); done
+for track in t3 t5; do
+  for sel in "${selectors[@]}"; do
+    read -r a b c d <<<"$sel"
+    { byte "$a"; byte "$b"; byte "$c"; byte "$d"; cat "$seeds/track/$track.txt"; } \
+      >"$seeds/faults/$track-$a-$b-$c-$d.txt"
+  done
+done
+# The same tracks as UTF-16 units (flag 0x40).
+for track in t3 t5; do
+  { byte 12; byte 19; byte 0; byte 64; iconv -f UTF-8 -t UTF-16LE "$seeds/track/$track.txt"; } \
+    >"$seeds/faults/$track-utf16.txt" || fail "iconv failed" "$log"
+done
 chmod -R u+w "$seeds"
 
 seed_dirs() {
   case $1 in
     fuzz_keyframe_parser) echo "$seeds/section" ;;
     fuzz_header_parser) echo "$seeds/header $seeds/track" ;;
+    fuzz_text_conversions) echo "$seeds/section" ;;
     fuzz_paste) echo "$seeds/track" ;;
+    fuzz_paste_faults) echo "$seeds/faults" ;;
   esac
 }
 # What earlier runs found stays in the regression folder and seeds every run.
@@ -83,7 +105,9 @@ regress_dir() {
   case $1 in
     fuzz_keyframe_parser) echo tests/fuzzregress/keyframeparser ;;
     fuzz_header_parser) echo tests/fuzzregress/headerparser ;;
+    fuzz_text_conversions) echo tests/fuzzregress/textconversions ;;
     fuzz_paste) echo tests/fuzzregress/paste ;;
+    fuzz_paste_faults) echo tests/fuzzregress/pastefaults ;;
   esac
 }
 

@@ -27,7 +27,9 @@ struct NamedBody {
 const NamedBody bodies[] = {
     {"keyframeparser", &FuzzBodies::keyframeParser},
     {"headerparser", &FuzzBodies::headerParser},
+    {"textconversions", &FuzzBodies::textConversions},
     {"paste", &FuzzBodies::paste},
+    {"pastefaults", &FuzzBodies::pasteWithFaults},
 };
 
 struct Case {
