@@ -8,11 +8,13 @@
 #include "pluginutil/AEEffectParser.h"
 #include "pluginutil/KeyframeRecords.h"
 #include "pluginutil/ParserException.h"
+#include "pluginutil/TextConversions.h"
 
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
 
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <string>
@@ -157,6 +159,162 @@ std::string checkBlock(const PluginUtil::KeyframeBlock& block)
     return {};
 }
 
+// The section grammar read the plain way, one QString::split per line and a new record per
+// block, to hold the parser's fast reading to: same records, same error, same line.
+class ReferenceReader {
+public:
+    explicit ReferenceReader(QTextStream& stream) : stream(stream) {}
+
+    // Sections until the end of the text or the first error.
+    void readAll()
+    {
+        while (!stream.atEnd()) {
+            sections.emplace_back();
+            if (!readSection(sections.back()))
+                return;
+        }
+    }
+
+    std::vector<SectionRecord> sections;
+    std::optional<Failure> failure;
+
+private:
+    QStringList readFields()
+    {
+        readLine();
+        return line.split(QLatin1Char('\t'), Qt::SkipEmptyParts, Qt::CaseSensitive);
+    }
+    void readLine()
+    {
+        line = stream.readLine(0);
+        ++lineNumber;
+    }
+    bool fail(const QString& message)
+    {
+        failure = Failure{message.toUtf8().toStdString(), lineNumber, line.toUtf8().toStdString()};
+        return false;
+    }
+    bool skipEmptyLine()
+    {
+        readLine();
+        return line.isEmpty() || fail(QStringLiteral("Failed to skip empty line"));
+    }
+    template <typename Value, typename Convert>
+    bool readNamed(const char* name, Value& out, Convert convert)
+    {
+        const QStringList fields = readFields();
+        const QString expected = QString::fromLatin1(name);
+        if (fields.size() != 2 || fields.at(0) != expected)
+            return fail(QStringLiteral("Failed to parse the name ") + expected);
+        bool ok = false;
+        out = convert(fields.at(1), &ok);
+        return ok || fail(QStringLiteral("Failed to parse value for ") + expected);
+    }
+
+    bool readSection(SectionRecord& section)
+    {
+        lineNumber = 0;
+        readLine();
+        if (line != QLatin1String("Adobe After Effects 6.0 Keyframe Data"))
+            return fail(QStringLiteral("Can't find header in text"));
+        PluginUtil::KeyframeHeader& header = section.header;
+        if (!skipEmptyLine()
+            || !readNamed("Units Per Second", header.unitsPerSecond,
+                          [](const QString& t, bool* ok) { return PluginUtil::toFloat(t, ok); })
+            || !readNamed("Source Width", header.sourceWidth,
+                          [](const QString& t, bool* ok) { return PluginUtil::toUInt(t, ok); })
+            || !readNamed("Source Height", header.sourceHeight,
+                          [](const QString& t, bool* ok) { return PluginUtil::toUInt(t, ok); })
+            || !readNamed("Source Pixel Aspect Ratio", header.sourcePixelAspectRatio,
+                          [](const QString& t, bool* ok) { return PluginUtil::toDouble(t, ok); })
+            || !readNamed("Comp Pixel Aspect Ratio", header.compPixelAspectRatio,
+                          [](const QString& t, bool* ok) { return PluginUtil::toDouble(t, ok); })
+            || !skipEmptyLine() || !skipEmptyLine())
+            return false;
+        section.headerCalls = 1;
+        for (;;) {
+            const QStringList first = readFields();
+            if (first.size() == 1 && first.at(0) == QLatin1String("End of Keyframe Data"))
+                break;
+            PluginUtil::KeyframeBlock block;
+            PluginUtil::EffectName& name = block.effectName;
+            if (first.size() == 3 && first.at(0) == QLatin1String("Effects")) {
+                const QStringList parts = first.at(1).split(QStringLiteral(" #"), Qt::KeepEmptyParts);
+                if (parts.size() == 2) {
+                    name.name = parts.at(0);
+                    bool ok = false;
+                    name.index = PluginUtil::toInt(parts.at(1), &ok);
+                    if (ok) {
+                        name.parameter = first.at(2);
+                        name.valid = true;
+                    }
+                }
+            } else if (first.size() == 2
+                       && (first.at(0) == QLatin1String("Transform")
+                           || first.at(0) == QLatin1String("Camera Options"))) {
+                name.name = first.at(1);
+                name.parameter = first.at(1);
+                name.valid = true;
+            } else if (!first.isEmpty()) {
+                return fail(QStringLiteral("Can't parse effect name"));
+            }
+            block.columns = readFields();
+            if (block.columns.isEmpty() || block.columns.at(0) != QLatin1String("Frame"))
+                return fail(QStringLiteral("Can't parse effect description"));
+            for (QStringList row = readFields(); !row.isEmpty(); row = readFields())
+                block.rows.append(row);
+            section.snapshots.push_back(snapshot(block));
+        }
+        section.endCalls = 1;
+        section.atEnd = stream.atEnd();
+        return true;
+    }
+
+    QTextStream& stream;
+    QString line;
+    int32_t lineNumber = 0;
+};
+
+std::string compareWithReference(const QString& source, const std::deque<SectionRecord>& records,
+                                 const Outcome& outcome)
+{
+    QString text = source;
+    QTextStream stream(&text);
+    ReferenceReader reference(stream);
+    reference.readAll();
+
+    if (reference.failure.has_value() != outcome.failure.has_value())
+        return outcome.failure ? "the parser failed where the plain reading does not: " + outcome.failure->message
+                               : "the parser read on where the plain reading fails: " + reference.failure->message;
+    if (outcome.failure && !(*outcome.failure == *reference.failure))
+        return "the parser's error differs from the plain reading's: \"" + outcome.failure->message + "\" at line "
+               + std::to_string(outcome.failure->lineNumber) + ", not \"" + reference.failure->message
+               + "\" at line " + std::to_string(reference.failure->lineNumber);
+    if (reference.sections.size() != records.size())
+        return "the parser read another number of sections than the plain reading";
+    for (size_t i = 0; i < records.size(); ++i) {
+        const SectionRecord& got = records[i];
+        const SectionRecord& want = reference.sections[i];
+        // A section that failed in its head delivers no header.
+        if (got.headerCalls != want.headerCalls)
+            return "section " + std::to_string(i) + ": the header was delivered where the plain reading fails, or not";
+        if (got.headerCalls == 1
+            && (std::memcmp(&got.header.unitsPerSecond, &want.header.unitsPerSecond, sizeof(float)) != 0
+                || got.header.sourceWidth != want.header.sourceWidth
+                || got.header.sourceHeight != want.header.sourceHeight
+                || std::memcmp(&got.header.sourcePixelAspectRatio, &want.header.sourcePixelAspectRatio,
+                               sizeof(double)) != 0
+                || std::memcmp(&got.header.compPixelAspectRatio, &want.header.compPixelAspectRatio, sizeof(double))
+                       != 0))
+            return "section " + std::to_string(i) + ": header values differ from the plain reading";
+        if (got.snapshots != want.snapshots)
+            return "section " + std::to_string(i) + ": blocks differ from the plain reading";
+        if (got.endCalls != want.endCalls || (got.endCalls == 1 && got.atEnd != want.atEnd))
+            return "section " + std::to_string(i) + ": the end state differs from the plain reading";
+    }
+    return {};
+}
+
 } // namespace
 
 std::string keyframeParser(const uint8_t* data, size_t size)
@@ -221,6 +379,10 @@ std::string keyframeParser(const uint8_t* data, size_t size)
                 return "a block kept by a callback changed after its call";
         }
     }
+
+    const std::string differs = compareWithReference(source, records, recorded);
+    if (!differs.empty())
+        return differs;
 
     if (recorded.failure) {
         const Failure& failure = *recorded.failure;
