@@ -8,11 +8,13 @@
 
 #include "plugins/zelto3dImporter/HeaderParser.h"
 #include "pluginutil/ParserException.h"
+#include "pluginutil/TextConversions.h"
 
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
 
+#include <cstring>
 #include <iostream>
 #include <limits>
 #include <string>
@@ -58,6 +60,93 @@ std::string checkNames(const Importer::HeaderParser& header)
     return {};
 }
 
+// The header read the plain way, line by line, to hold the reader to: same values, same
+// names, same skipped lines, same error.
+struct ReferenceHeader {
+    float filmSize = 0.0f;
+    float focalLength = 0.0f;
+    int32_t numberOfNulls = 0;
+    QStringList nullNames;
+    std::string ignored;     // what the reader writes for skipped lines
+    std::string error;       // empty when the header reads; "end" for text that ends early
+    QString rest;            // the text after "*EndHeader"
+
+    explicit ReferenceHeader(QString text)
+    {
+        QTextStream stream(&text);
+        if (stream.readLine(0) != QLatin1String("*Zelto 3D Track Importer 1.0 Data")) {
+            error = "HeaderParser: missing header line";
+            return;
+        }
+        for (;;) {
+            if (stream.atEnd()) {
+                error = "end";
+                return;
+            }
+            const QString line = stream.readLine(0);
+            if (line == QLatin1String("*EndHeader"))
+                break;
+            float* value = line.startsWith(QLatin1String("*FilmSize"))         ? &filmSize
+                           : line.startsWith(QLatin1String("*FocalLength:"))   ? &focalLength
+                           : line.startsWith(QLatin1String("*NumberOfNulls:")) ? &nullCount
+                                                                               : nullptr;
+            if (value) {
+                const QStringList parts = line.split(QLatin1Char(':'), Qt::KeepEmptyParts);
+                if (parts.size() != 2) {
+                    error = "HeaderParser: invalid format";
+                    return;
+                }
+                *value = PluginUtil::toFloat(parts.at(1));
+                if (value == &nullCount)
+                    numberOfNulls = PluginUtil::truncateToInt32(nullCount);
+            } else if (line.startsWith(QLatin1String("*NullObject: "))) {
+                nullNames.append(line.mid(13));
+            } else {
+                ignored += ignoringPrefix + line.toUtf8().toStdString() + "'\n";
+            }
+        }
+        rest = stream.readAll();
+    }
+
+private:
+    float nullCount = 0.0f;
+};
+
+bool sameFloat(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+std::string compareWithReference(const QString& source, const std::string& written)
+{
+    const ReferenceHeader reference(source);
+    if (written != reference.ignored)
+        return "the reader reported other skipped lines than the plain reading";
+    QString text = source;
+    QTextStream stream(&text);
+    CapturedStream quiet(std::cerr);
+    try {
+        const Importer::HeaderParser header(stream);
+        if (!reference.error.empty())
+            return "the reader accepted a header that the plain reading rejects: " + reference.error;
+        if (!sameFloat(header.filmSize, reference.filmSize) || !sameFloat(header.focalLength, reference.focalLength)
+            || header.numberOfNulls != reference.numberOfNulls || header.nullNames != reference.nullNames)
+            return "the reader's values or names differ from the plain reading";
+        if (stream.readAll() != reference.rest)
+            return "the reader left the stream elsewhere than after \"*EndHeader\"";
+    } catch (const PluginUtil::ParserException& e) {
+        // The message for text that ends early is the reader's own.
+        if (reference.error.empty() || (reference.error != "end" && reference.error != e.what()))
+            return std::string("the reader failed with \"") + e.what() + "\" where the plain reading gives \""
+                   + reference.error + "\"";
+        if (reference.error == "end"
+            && (e.what() == std::string("HeaderParser: missing header line")
+                || e.what() == std::string("HeaderParser: invalid format")))
+            return std::string("the reader failed with \"") + e.what() + "\" on text that ends before its end line";
+    }
+    return {};
+}
+
 } // namespace
 
 std::string headerParser(const uint8_t* data, size_t size)
@@ -96,7 +185,10 @@ std::string headerParser(const uint8_t* data, size_t size)
     }
     if (!problem.empty())
         return problem;
-    return checkIgnoringLines(written, source);
+    problem = checkIgnoringLines(written, source);
+    if (!problem.empty())
+        return problem;
+    return compareWithReference(source, written);
 }
 
 } // namespace FuzzBodies
