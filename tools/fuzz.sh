@@ -137,4 +137,10 @@ for t in "${failed[@]}"; do
   echo "fuzz: $t found a problem; input in $work/artifacts/$t" >&2
   tail -n 60 "$work/$t.log" >&2
 done
+if [ $status -eq 0 ]; then
+  for t in "${targets[@]}"; do
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$t.log" | tail -n 1)
+    echo "fuzz: $t: ${runs:-?} inputs in ${seconds} s, no finding"
+  done
+fi
 exit $status

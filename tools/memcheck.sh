@@ -36,3 +36,4 @@ case $status in
   99) fail "valgrind reported errors or leaks" ;;
   *) fail "hostsim failed under valgrind (exit $status)" ;;
 esac
+echo "memcheck: hostsim examples/orbit.txt: no errors, no leaks"

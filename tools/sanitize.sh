@@ -34,3 +34,4 @@ ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" >>"$log" 2>&1 || fail 
 if grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:' "$log"; then
   fail "sanitizer report"
 fi
+echo "sanitize: $(grep -E 'tests passed' "$log" | tail -n 1) (AddressSanitizer, UndefinedBehaviorSanitizer)"
