@@ -55,6 +55,8 @@ namespace WinClipboardSim {
 void setUnicodeText(std::u16string_view units)
 {
     auto memory = std::make_unique<GlobalMemory>();
+    // Room for the terminator up front: a long track is not copied twice to fit it.
+    memory->units.reserve(units.size() + 1);
     memory->units.assign(units.begin(), units.end());
     memory->units.push_back(u'\0');
     discardText();
