@@ -6,6 +6,7 @@
 #include "pluginutil/AEMenuItem.h"
 #include "pluginutil/HostSuites.h"
 #include "pluginutil/PluginRegistry.h"
+#include "tests/support/HostCallLog.h"
 
 #include <gtest/gtest.h>
 
@@ -97,16 +98,7 @@ protected:
         return item->commandNumber();
     }
 
-    // The calls into one suite as "function(detail)", in call order.
-    std::vector<std::string> callsInto(const std::string& suite) const
-    {
-        std::vector<std::string> result;
-        for (const HostSim::CallRecord& call : host.calls()) {
-            if (call.suite == suite)
-                result.push_back(std::to_string(call.function) + "(" + call.detail + ")");
-        }
-        return result;
-    }
+    std::vector<std::string> callsInto(const std::string& suite) const { return TestSupport::callsInto(host, suite); }
 
     // Acquires (function 0) or releases (function 1) of one suite ("NAME:VERSION") in the call log,
     // refused acquires included.

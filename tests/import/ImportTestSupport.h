@@ -2,12 +2,11 @@
 #define TESTS_IMPORT_IMPORTTESTSUPPORT_H
 
 #include "hostsim/Host.h"
+#include "tests/support/CerrCapture.h"
+#include "tests/support/HostCallLog.h"
 
 #include <gtest/gtest.h>
 
-#include <iostream>
-#include <sstream>
-#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -15,20 +14,7 @@ namespace ImportTests {
 
 constexpr HostPluginId testPluginId = 7;
 
-// What the code under test writes to std::cerr while this lives.
-class CapturedCerr {
-public:
-    CapturedCerr() : previous(std::cerr.rdbuf(captured.rdbuf())) {}
-    ~CapturedCerr() { std::cerr.rdbuf(previous); }
-    CapturedCerr(const CapturedCerr&) = delete;
-    CapturedCerr& operator=(const CapturedCerr&) = delete;
-
-    std::string text() const { return captured.str(); }
-
-private:
-    std::ostringstream captured;
-    std::streambuf* previous;
-};
+using CapturedCerr = TestSupport::CerrCapture;
 
 // One simulated host, current for the whole test, with one composition that is both
 // the active item and the most recently used one. Every test ends with a clean checker.
@@ -43,16 +29,7 @@ protected:
 
     HostSim::Composition& composition() { return *host.composition(compItem); }
 
-    // The calls into one suite as "function(detail)", in call order.
-    std::vector<std::string> callsInto(const std::string& suite) const
-    {
-        std::vector<std::string> result;
-        for (const HostSim::CallRecord& call : host.calls()) {
-            if (call.suite == suite)
-                result.push_back(std::to_string(call.function) + "(" + call.detail + ")");
-        }
-        return result;
-    }
+    std::vector<std::string> callsInto(const std::string& suite) const { return TestSupport::callsInto(host, suite); }
 
     // Every call as "suite function(detail)", in call order.
     std::vector<std::string> allCalls() const

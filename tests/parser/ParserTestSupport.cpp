@@ -68,14 +68,4 @@ void expectFailure(const FailureCase& c)
     EXPECT_TRUE(run.endStates.empty());
 }
 
-CerrCapture::CerrCapture()
-    : previous(std::cerr.rdbuf(captured.rdbuf()))
-{
-}
-
-CerrCapture::~CerrCapture()
-{
-    std::cerr.rdbuf(previous);
-}
-
 } // namespace ParserTest

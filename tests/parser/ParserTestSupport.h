@@ -3,6 +3,7 @@
 
 #include "pluginutil/KeyframeRecords.h"
 #include "pluginutil/ParserException.h"
+#include "tests/support/CerrCapture.h"
 
 #include <QString>
 #include <QStringList>
@@ -60,19 +61,7 @@ struct FailureCase {
 void PrintTo(const FailureCase& c, std::ostream* os);
 void expectFailure(const FailureCase& c);
 
-// Redirects std::cerr into a string while alive.
-class CerrCapture {
-public:
-    CerrCapture();
-    ~CerrCapture();
-    CerrCapture(const CerrCapture&) = delete;
-    CerrCapture& operator=(const CerrCapture&) = delete;
-    std::string text() const { return captured.str(); }
-
-private:
-    std::ostringstream captured;
-    std::streambuf* previous;
-};
+using TestSupport::CerrCapture;
 
 } // namespace ParserTest
 
