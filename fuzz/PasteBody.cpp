@@ -85,7 +85,8 @@ std::string paste(const uint8_t* data, size_t size)
     if (run.updateResult != HOST_ERR_NONE)
         return "update-menu hook failed: " + std::to_string(run.updateResult);
     if (run.command.enabled != run.trackText || run.command.checked)
-        return std::string("menu command ") + (run.command.enabled ? "enabled" : "disabled")
+        return std::string("menu command ")
+               + (!run.command.enabled ? "left unset" : *run.command.enabled ? "enabled" : "disabled")
                + (run.trackText ? " over" : " without") + " camera-track text, or checked";
     if (run.commandResult != HOST_ERR_NONE && run.commandResult != 1)
         return "the paste returned " + std::to_string(run.commandResult);

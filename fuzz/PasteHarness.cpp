@@ -78,16 +78,15 @@ PasteRun::PasteRun(const uint8_t* data, size_t size, bool utf16) : out(std::cout
 
 std::string PasteRun::enter()
 {
-    HostErr result = 0;
-    {
+    if (registeredHooks) {
+        // The registry registers with the id of the first run; this host gives the same.
+        simulatedHost.setPluginId(pluginId);
         HostSim::CurrentHost current(simulatedHost);
-        if (registeredHooks) {
-            const std::string problem = registerHooksAgain(simulatedHost);
-            if (!problem.empty())
-                return problem;
-        }
-        result = EntryPointFunc64(simulatedHost.basicSuite(), 13, 0, pluginId, simulatedHost.globalRefcon());
+        const std::string problem = registerHooksAgain(simulatedHost);
+        if (!problem.empty())
+            return problem;
     }
+    const HostErr result = simulatedHost.callEntryPoint(&EntryPointFunc64, pluginId, 13, 0);
     if (!registeredHooks && result == HOST_ERR_NONE)
         registeredHooks = simulatedHost.hooks();
     if (!registeredHooks)

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <stdexcept>
 
 namespace HostSim {
@@ -64,7 +65,7 @@ const SuiteEntry& knownSuite(const std::string& name, int32_t version)
 // ---- HostModel
 
 HostModel::HostModel()
-    : generation(++lastGeneration)
+    : generation(++lastGeneration), held(suiteEntries().size(), 0), globalRefcon(ownGlobalRefcon())
 {
 }
 
@@ -141,10 +142,18 @@ std::string HostModel::describe(const void* handle) const
 HostErr HostModel::injectedFailure(const SuiteId& suite, int function) const
 {
     // Asked on every call: no key to build when nothing is injected.
-    if (failures.empty())
+    if (failures.empty() && throwing.empty())
         return HOST_ERR_NONE;
-    const auto failure = failures.find(std::make_tuple(std::string(suite.name), suite.version, function));
+    const auto key = std::make_tuple(std::string(suite.name), suite.version, function);
+    if (throwing.count(key))
+        throw std::bad_alloc();
+    const auto failure = failures.find(key);
     return failure == failures.end() ? HOST_ERR_NONE : failure->second;
+}
+
+HostGlobalRefcon ownGlobalRefcon()
+{
+    return reinterpret_cast<HostGlobalRefcon>(uintptr_t{0x6c61626f6c67});
 }
 
 HostModel* Suites::currentModel()
@@ -259,22 +268,38 @@ void Host::refuseSuite(const std::string& name, int32_t version, Refusal how)
     state->refusals[key(name, version)] = how;
 }
 
-void Host::failFunction(const std::string& name, int32_t version, int function, HostErr err)
+namespace {
+
+void requireImplemented(const char* caller, const std::string& name, int32_t version, int function)
 {
     knownSuite(name, version);
     const std::vector<int>& implemented = implementedFunctions(name, version);
     if (std::find(implemented.begin(), implemented.end(), function) == implemented.end())
-        throw std::invalid_argument("failFunction: " + suiteLabel(name, version) + " function "
+        throw std::invalid_argument(std::string(caller) + ": " + suiteLabel(name, version) + " function "
                                     + std::to_string(function) + " is not one the host implements");
+}
+
+} // namespace
+
+void Host::failFunction(const std::string& name, int32_t version, int function, HostErr err)
+{
+    requireImplemented("failFunction", name, version, function);
     if (err == HOST_ERR_NONE)
         throw std::invalid_argument("failFunction: an injected failure needs a non-zero code");
     state->failures[std::make_tuple(name, version, function)] = err;
+}
+
+void Host::throwInFunction(const std::string& name, int32_t version, int function)
+{
+    requireImplemented("throwInFunction", name, version, function);
+    state->throwing.insert(std::make_tuple(name, version, function));
 }
 
 void Host::clearFaults()
 {
     state->refusals.clear();
     state->failures.clear();
+    state->throwing.clear();
 }
 
 void Host::setMemStats(int32_t allocationCount, int32_t totalSize)
@@ -365,59 +390,108 @@ void Host::finish()
 
 namespace {
 
-// The host's side of a hook call: nothing may be thrown across it.
+// The host's side of a call into the plug-in: nothing may be thrown across it.
 template <class Call>
-HostErr callHook(Host& host, const char* hook, Call call)
+HostErr callPlugin(Host& host, const char* what, Call call)
 {
     CurrentHost scope(host);
     try {
         return call();
     } catch (const std::exception& e) {
-        host.recordViolation(std::string(hook) + " hook: exception crossed into the host: " + e.what());
+        host.recordViolation(std::string(what) + ": exception crossed into the host: " + e.what());
     } catch (...) {
-        host.recordViolation(std::string(hook) + " hook: exception crossed into the host");
+        host.recordViolation(std::string(what) + ": exception crossed into the host");
     }
     return kErrGeneric;
 }
 
+// What the host's own model throws stays in the host.
+template <class Body>
+HostErr guardModel(Body body) noexcept
+{
+    try {
+        return body();
+    } catch (...) {
+        return kErrHostFailure;
+    }
+}
+
 } // namespace
+
+HostErr Host::callEntryPoint(HostEntryPoint64 entry, HostPluginId pluginId, int32_t majorVersion,
+                             int32_t minorVersion)
+{
+    if (!entry)
+        throw std::invalid_argument("callEntryPoint: null entry point");
+    return guardModel([&] {
+        if (!state->pluginId)
+            state->pluginId = pluginId;
+        state->globalRefcon = ownGlobalRefcon();
+        const HostErr result = callPlugin(*this, "entry point", [&] {
+            return entry(basicSuite(), majorVersion, minorVersion, pluginId, &state->globalRefcon);
+        });
+        if (state->globalRefcon != ownGlobalRefcon())
+            recordViolation("entry point: the global reference slot was changed to "
+                            + hexText(reinterpret_cast<uintptr_t>(state->globalRefcon)));
+        return result;
+    });
+}
+
+void Host::setPluginId(HostPluginId pluginId)
+{
+    state->pluginId = pluginId;
+}
+
+std::optional<HostPluginId> Host::pluginId() const
+{
+    return state->pluginId;
+}
 
 HostErr Host::runUpdateMenuHook(int32_t activeWindowType)
 {
-    const RegisteredHooks hooks = state->hooks;
-    if (!hooks.updateMenuHook)
-        return kErrNoHook;
-    HostGlobalRefcon refcon = state->globalRefcon;
-    return callHook(*this, "update-menu",
-                    [&] { return hooks.updateMenuHook(refcon, hooks.updateMenuRefcon, activeWindowType); });
+    return guardModel([&] {
+        // Whatever the plug-in said before, only this update counts.
+        for (MenuCommand& command : state->menuCommands)
+            command.enabled.reset();
+        const RegisteredHooks hooks = state->hooks;
+        if (!hooks.updateMenuHook)
+            return kErrNoHook;
+        HostGlobalRefcon refcon = state->globalRefcon;
+        return callPlugin(*this, "update-menu hook",
+                          [&] { return hooks.updateMenuHook(refcon, hooks.updateMenuRefcon, activeWindowType); });
+    });
 }
 
 HostErr Host::runCommandHook(HostCommand command, bool* handled)
 {
     if (handled)
         *handled = false;
-    const RegisteredHooks hooks = state->hooks;
-    if (!hooks.commandHook)
-        return kErrNoHook;
-    if (hooks.command != HOST_COMMAND_ALL && hooks.command != command)
-        return HOST_ERR_NONE;
-    HostGlobalRefcon refcon = state->globalRefcon;
-    HostBool flag = 0;
-    const HostErr err = callHook(*this, "command", [&] {
-        return hooks.commandHook(refcon, hooks.commandRefcon, command, hooks.commandPriority, 0, &flag);
+    return guardModel([&] {
+        const RegisteredHooks hooks = state->hooks;
+        if (!hooks.commandHook)
+            return kErrNoHook;
+        if (hooks.command != HOST_COMMAND_ALL && hooks.command != command)
+            return HOST_ERR_NONE;
+        HostGlobalRefcon refcon = state->globalRefcon;
+        HostBool flag = 0;
+        const HostErr err = callPlugin(*this, "command hook", [&] {
+            return hooks.commandHook(refcon, hooks.commandRefcon, command, hooks.commandPriority, 0, &flag);
+        });
+        if (handled)
+            *handled = flag != 0;
+        return err;
     });
-    if (handled)
-        *handled = flag != 0;
-    return err;
 }
 
 HostErr Host::runDeathHook()
 {
-    const RegisteredHooks hooks = state->hooks;
-    if (!hooks.deathHook)
-        return kErrNoHook;
-    HostGlobalRefcon refcon = state->globalRefcon;
-    return callHook(*this, "death", [&] { return hooks.deathHook(refcon, hooks.deathRefcon); });
+    return guardModel([&] {
+        const RegisteredHooks hooks = state->hooks;
+        if (!hooks.deathHook)
+            return kErrNoHook;
+        HostGlobalRefcon refcon = state->globalRefcon;
+        return callPlugin(*this, "death hook", [&] { return hooks.deathHook(refcon, hooks.deathRefcon); });
+    });
 }
 
 HostGlobalRefcon* Host::globalRefcon()

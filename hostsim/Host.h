@@ -18,6 +18,15 @@
 // What counts as a violation (the plug-in broke the protocol; tests end by
 // asserting there was none):
 // - a release of a suite never acquired, or released more often than acquired;
+// - a call into a suite that the plug-in holds no acquisition of (acquired as often
+//   as released, or never): the table may be used only between acquire and release;
+// - a plug-in id (hook registrations, memory statistics, report, stream suite) other
+//   than the one the host gave the plug-in: the id of the first callEntryPoint, or
+//   setPluginId's. Before the host has given any, every id is wrong;
+// - enabling, disabling or check-marking a command that was handed out but never
+//   inserted into a menu;
+// - the entry point changing the global reference slot it was given (callEntryPoint
+//   puts a value of the host's own there and compares after the call);
 // - a handle (item, composition, layer, stream) that is null, of another kind,
 //   never handed out, or stale: made by another Host, for instance an earlier one
 //   that is gone. Handles carry the host that made them, so this is exact;
@@ -25,7 +34,7 @@
 //   records), a null hook;
 // - a stream value record whose stream is not the stream of the call;
 // - setting the film size of a layer that is not a camera;
-// - an exception escaping from a hook into the host;
+// - an exception escaping from a hook or the entry point into the host;
 // - at finish(), every suite still held.
 // A violating call does not perform its effect and returns kErrParameter.
 // Arguments the host can't use but that break no rule (a stream number it doesn't
@@ -33,6 +42,10 @@
 // range, a command number never handed out, the pixel aspect ratio of a folder)
 // return kErrParameter without a violation: the plug-in doesn't examine these
 // results, and after an injected failure it may legitimately pass them on.
+//
+// The host never throws into the plug-in: when its own model fails (out of memory,
+// or throwInFunction), the suite function, acquire, release, hook call or entry call
+// returns kErrHostFailure; a suite call so failed is logged with that result.
 //
 // Stream handles are new references that the plug-in has no call to dispose of,
 // so a stream handle still around at finish() is not a violation.
@@ -55,6 +68,7 @@ constexpr HostErr kErrMissingSuite = 3;   // unknown or refused suite
 constexpr HostErr kErrUnimplemented = 4;  // a function the plug-in never calls
 constexpr HostErr kErrNoHook = 5;         // run*Hook with no such hook registered
 constexpr HostErr kErrNoHost = 6;         // a suite function called with no current host
+constexpr HostErr kErrHostFailure = 7;    // the host's own model failed, out of memory for instance
 
 // Item types as Item Suite 10 function 5 answers them (a composition is HOST_ITEM_TYPE_COMP).
 constexpr HostItemType kItemTypeFolder = 1;
@@ -126,7 +140,9 @@ struct MenuCommand {
     int32_t menuId = 0;
     int32_t position = 0;
     bool inserted = false;
-    bool enabled = true;
+    // Unset until the plug-in enables or disables the command; runUpdateMenuHook unsets
+    // it first, so afterwards it is what that update-menu said.
+    std::optional<bool> enabled;
     bool checked = false;
 };
 
@@ -218,7 +234,7 @@ enum class Refusal { ErrorCode, NullTable };
 // - Command 1 fn 0: 1, 2, 3, ... Fn 1, 4, 5, 6 on a number handed out: insert, enable,
 //   disable, check mark (non-zero: checked).
 // - Register 6 fn 0, 1, 2: the hooks, their priority, command and reference values.
-// - Memory 1 fn 7: the values of setMemStats (0 and 0 until set), whatever the plug-in id.
+// - Memory 1 fn 7: the values of setMemStats (0 and 0 until set).
 // - Utility 7 fn 0: the text is added to reports(). PF ANSI 1 fn 15: vsprintf, returning its
 //   result; a violating call returns -1 (it has no error code), an injected failure its code.
 // An injected failure (failFunction) returns its code without any effect and leaves
@@ -251,7 +267,10 @@ public:
     void refuseSuite(const std::string& name, int32_t version, Refusal how = Refusal::ErrorCode);
     // function: one the model implements for that suite; err: non-zero.
     void failFunction(const std::string& name, int32_t version, int function, HostErr err = 1);
-    void clearFaults(); // every refusal and injected failure
+    // The model throws std::bad_alloc inside that function (one the model implements), as
+    // if it ran out of memory there: the call returns kErrHostFailure.
+    void throwInFunction(const std::string& name, int32_t version, int function);
+    void clearFaults(); // every refusal, injected failure and throw
     void setMemStats(int32_t allocationCount, int32_t totalSize);
 
     // --- what happened
@@ -276,17 +295,32 @@ public:
     // Ends a run: every suite still held becomes a violation.
     void finish();
 
+    // --- the host calling the plug-in's entry point
+    // As the host does at start-up: this host current, its basic suite, the versions, the
+    // id and the global reference slot, which holds a value of the host's own during the
+    // call. The first call's id becomes the plug-in's id unless setPluginId gave one; a
+    // later call passes its own id on but changes nothing. Returns the entry's result;
+    // an exception escaping it is a violation and gives kErrGeneric.
+    HostErr callEntryPoint(HostEntryPoint64 entry, HostPluginId pluginId, int32_t majorVersion = 13,
+                           int32_t minorVersion = 0);
+    // For tests that drive the plug-in's set-up without its entry point: the id the
+    // host gave the plug-in, from now on.
+    void setPluginId(HostPluginId pluginId);
+    std::optional<HostPluginId> pluginId() const; // unset until given
+
     // --- the host calling the plug-in's hooks; an exception crossing into the host is a violation
     // Each makes this host current for the call, passes the registered reference value and
     // *globalRefcon(). No hook registered: kErrNoHook, nothing called. A hook that throws:
     // kErrGeneric. runCommandHook calls a hook registered for one command only for that
     // command (otherwise *handled = false and 0), passes "already handled" as 0 and stores
-    // the hook's handled flag into *handled (which may be null).
+    // the hook's handled flag into *handled (which may be null). runUpdateMenuHook unsets
+    // every command's enabled state before it calls the hook.
     HostErr runUpdateMenuHook(int32_t activeWindowType = 0);
     HostErr runCommandHook(HostCommand command, bool* handled);
     HostErr runDeathHook();
 
-    // Where the entry point writes the plug-in's global reference value (null until then).
+    // The global reference slot: callEntryPoint passes it to the entry, the hooks get its
+    // value. It holds a value of the host's own, which the plug-in leaves alone.
     HostGlobalRefcon* globalRefcon();
 
 private:

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -28,6 +30,7 @@ struct SuiteEntry {
 };
 const std::vector<SuiteEntry>& suiteEntries();
 const SuiteEntry* findSuite(const std::string& name, int32_t version);
+std::size_t suiteIndex(const SuiteEntry& entry); // its position in suiteEntries()
 // The functions the model implements for a suite (empty for the unused ones).
 const std::vector<int>& implementedFunctions(const std::string& name, int32_t version);
 const HostBasicSuite* basicSuiteTable();
@@ -71,6 +74,7 @@ public:
     std::string describe(const void* handle) const;
 
     void violation(const std::string& what) { violations.push_back(what); }
+    // Throws std::bad_alloc where throwInFunction asked for it; otherwise the injected code or 0.
     HostErr injectedFailure(const SuiteId& suite, int function) const;
 
     const uint64_t generation;
@@ -84,11 +88,15 @@ public:
 
     std::map<std::pair<std::string, int32_t>, Refusal> refusals;
     std::map<std::tuple<std::string, int32_t, int>, HostErr> failures;
+    std::set<std::tuple<std::string, int32_t, int>> throwing;
     int32_t allocationCount = 0;
     int32_t totalSize = 0;
 
     std::map<std::pair<std::string, int32_t>, int> acquires;
     std::map<std::pair<std::string, int32_t>, int> releases;
+    std::vector<int> held; // by suiteIndex: acquisitions not yet released, asked on every call
+
+    std::optional<HostPluginId> pluginId;
 
     std::vector<CallRecord> calls;
     bool callLog = true;
@@ -96,12 +104,16 @@ public:
     RegisteredHooks hooks;
     std::vector<std::string> reports;
     std::vector<std::string> violations;
-    HostGlobalRefcon globalRefcon = nullptr;
+    HostGlobalRefcon globalRefcon; // ownGlobalRefcon() unless the plug-in wrote to it
 
 private:
     uintptr_t encode(HandleKind kind, std::size_t index) const;
     std::size_t count(HandleKind kind) const;
 };
+
+// What the host keeps in the global reference slot: not null, and not an address the
+// plug-in could have come by.
+HostGlobalRefcon ownGlobalRefcon();
 
 struct Host::State : HostModel {};
 

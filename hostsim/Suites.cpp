@@ -100,6 +100,8 @@ public:
         id = suiteIds[suite];
         if (!model)
             reportNoHost();
+        else if (model->held[suite] <= 0)
+            fault("the plug-in holds no acquisition of this suite");
     }
 
     Call(std::string label, int function)
@@ -116,6 +118,17 @@ public:
     HostModel& host() { return *model; }
 
     void arg(const std::string& text) { args += (args.empty() ? "" : ", ") + text; }
+
+    // Shows the plug-in id; one the host did not give the plug-in is a violation.
+    void pluginId(HostPluginId given)
+    {
+        arg(number(given));
+        if (!model->pluginId)
+            fault("plug-in id " + number(given) + " before the host gave the plug-in an id");
+        else if (given != *model->pluginId)
+            fault("plug-in id " + number(given) + ", not the host's id for the plug-in, "
+                  + number(*model->pluginId));
+    }
 
     // Whether the call's text is wanted: for the log, or for a violation's detail.
     // The busiest functions check first and describe their arguments only then.
@@ -226,6 +239,25 @@ private:
     std::vector<std::string> faults;
 };
 
+// One suite call. What the host's own model throws ends here: the call returns
+// kErrHostFailure, and is logged with it when the log can still be written.
+template <class Label, class Body>
+HostErr run(Label label, int function, Body body, HostErr noHost = kErrNoHost) noexcept
+{
+    try {
+        Call call(label, function);
+        if (!call)
+            return noHost;
+        try {
+            return body(call);
+        } catch (...) {
+            return call.finish(kErrHostFailure);
+        }
+    } catch (...) {
+        return kErrHostFailure;
+    }
+}
+
 // ---- the model's steps
 
 bool validStreamIndex(int32_t streamIndex)
@@ -272,234 +304,237 @@ MenuCommand* findCommand(HostModel& model, HostCommand command)
     return nullptr;
 }
 
+// A number never handed out is only unusable; one handed out but never inserted
+// shows a plug-in that lost track of its menu.
+MenuCommand* commandInMenu(Call& call, HostCommand command)
+{
+    MenuCommand* entry = findCommand(call.host(), command);
+    if (entry && !entry->inserted)
+        call.fault("command " + number(command) + " was handed out but never inserted");
+    return entry;
+}
+
 // ---- Basic suite
 
 HostErr acquireSuite(const char* name, int32_t version, const void** suite)
 {
-    Call call("basic", 0);
-    if (!call)
-        return kErrNoHost;
-    call.arg(name ? suiteLabel(name, version) : "null");
-    call.pointer(name, "suite name");
-    call.pointer(suite, "suite table pointer");
-    if (call.faulty())
-        return call.finish(kErrParameter);
-    const SuiteEntry* entry = findSuite(name, version);
-    if (!entry)
-        return call.finish(kErrMissingSuite);
-    HostModel& model = call.host();
-    const auto key = std::make_pair(std::string(name), version);
-    const auto refusal = model.refusals.find(key);
-    if (refusal != model.refusals.end()) {
-        if (refusal->second == Refusal::ErrorCode)
+    return run("basic", 0, [&](Call& call) {
+        call.arg(name ? suiteLabel(name, version) : "null");
+        call.pointer(name, "suite name");
+        call.pointer(suite, "suite table pointer");
+        if (call.faulty())
+            return call.finish(kErrParameter);
+        const SuiteEntry* entry = findSuite(name, version);
+        if (!entry)
             return call.finish(kErrMissingSuite);
-        *suite = nullptr;
+        HostModel& model = call.host();
+        const auto key = std::make_pair(std::string(name), version);
+        const auto refusal = model.refusals.find(key);
+        if (refusal != model.refusals.end()) {
+            if (refusal->second == Refusal::ErrorCode)
+                return call.finish(kErrMissingSuite);
+            *suite = nullptr;
+            return call.finish(HOST_ERR_NONE);
+        }
+        // Counted before the table is handed out: a count that fails hands out nothing.
+        ++model.acquires[key];
+        ++model.held[suiteIndex(*entry)];
+        *suite = entry->table;
         return call.finish(HOST_ERR_NONE);
-    }
-    *suite = entry->table;
-    ++model.acquires[key];
-    return call.finish(HOST_ERR_NONE);
+    });
 }
 
 HostErr releaseSuite(const char* name, int32_t version)
 {
-    Call call("basic", 1);
-    if (!call)
-        return kErrNoHost;
-    call.arg(name ? suiteLabel(name, version) : "null");
-    if (!call.pointer(name, "suite name"))
-        return call.finish(kErrParameter);
-    HostModel& model = call.host();
-    const auto key = std::make_pair(std::string(name), version);
-    const auto acquired = model.acquires.find(key);
-    const int acquisitions = acquired == model.acquires.end() ? 0 : acquired->second;
-    int& released = model.releases[key];
-    if (released >= acquisitions) {
-        call.fault(acquisitions == 0 ? std::string("release of a suite never acquired")
-                                     : "released more often than acquired (" + number(acquisitions)
-                                           + " acquisitions)");
-        return call.finish(kErrParameter);
-    }
-    ++released;
-    return call.finish(HOST_ERR_NONE);
+    return run("basic", 1, [&](Call& call) {
+        call.arg(name ? suiteLabel(name, version) : "null");
+        if (!call.pointer(name, "suite name"))
+            return call.finish(kErrParameter);
+        HostModel& model = call.host();
+        const auto key = std::make_pair(std::string(name), version);
+        const auto acquired = model.acquires.find(key);
+        const int acquisitions = acquired == model.acquires.end() ? 0 : acquired->second;
+        int& released = model.releases[key];
+        if (released >= acquisitions) {
+            call.fault(acquisitions == 0 ? std::string("release of a suite never acquired")
+                                         : "released more often than acquired (" + number(acquisitions)
+                                               + " acquisitions)");
+            return call.finish(kErrParameter);
+        }
+        ++released;
+        --model.held[suiteIndex(*findSuite(name, version))];
+        return call.finish(HOST_ERR_NONE);
+    });
 }
 
 // ---- Stream Suite 8
 
 HostErr getNewLayerStream(HostPluginId pluginId, HostLayerH layer, int32_t streamIndex, HostStreamH* stream)
 {
-    Call call(index_streamSuite8, 3);
-    if (!call)
-        return kErrNoHost;
-    call.arg(number(pluginId));
-    std::size_t layerIndex = 0;
-    call.handle(layer, HandleKind::Layer, layerIndex);
-    call.arg(number(streamIndex));
-    call.pointer(stream, "stream handle pointer");
-    if (const HostErr err = call.injected())
-        return call.finish(err);
-    if (call.faulty() || !validStreamIndex(streamIndex))
-        return call.finish(kErrParameter);
-    HostModel& model = call.host();
-    Stream& target = model.layers[layerIndex].layer->streams.try_emplace(streamIndex, streamIndex).first->second;
-    *stream = model.handle<HostStreamH>(HandleKind::Stream, model.streams.size());
-    model.streams.push_back(StreamEntry{layerIndex, &target});
-    return call.finish(HOST_ERR_NONE, model.describe(*stream));
+    return run(index_streamSuite8, 3, [&](Call& call) {
+        call.pluginId(pluginId);
+        std::size_t layerIndex = 0;
+        call.handle(layer, HandleKind::Layer, layerIndex);
+        call.arg(number(streamIndex));
+        call.pointer(stream, "stream handle pointer");
+        if (const HostErr err = call.injected())
+            return call.finish(err);
+        if (call.faulty() || !validStreamIndex(streamIndex))
+            return call.finish(kErrParameter);
+        HostModel& model = call.host();
+        Stream& target = model.layers[layerIndex].layer->streams.try_emplace(streamIndex, streamIndex).first->second;
+        *stream = model.handle<HostStreamH>(HandleKind::Stream, model.streams.size());
+        model.streams.push_back(StreamEntry{layerIndex, &target});
+        return call.finish(HOST_ERR_NONE, model.describe(*stream));
+    });
 }
 
 HostErr setStreamValue(HostPluginId pluginId, HostStreamH stream, HostStreamValue* value)
 {
-    Call call(index_streamSuite8, 15);
-    if (!call)
-        return kErrNoHost;
-    call.arg(number(pluginId));
-    std::size_t streamIndex = 0;
-    Stream* target = call.handle(stream, HandleKind::Stream, streamIndex) ? call.host().streams[streamIndex].stream
-                                                                          : nullptr;
-    call.record(value, target);
-    if (const HostErr err = call.injected())
-        return call.finish(err);
-    if (call.faulty())
-        return call.finish(kErrParameter);
-    target->setValue(valuesOf(*value, *target));
-    return call.finish(HOST_ERR_NONE);
+    return run(index_streamSuite8, 15, [&](Call& call) {
+        call.pluginId(pluginId);
+        std::size_t streamIndex = 0;
+        Stream* target = call.handle(stream, HandleKind::Stream, streamIndex) ? call.host().streams[streamIndex].stream
+                                                                              : nullptr;
+        call.record(value, target);
+        if (const HostErr err = call.injected())
+            return call.finish(err);
+        if (call.faulty())
+            return call.finish(kErrParameter);
+        target->setValue(valuesOf(*value, *target));
+        return call.finish(HOST_ERR_NONE);
+    });
 }
 
 // ---- Comp Suites 14 and 15
 
 HostErr createCameraInComp(const char* name, HostPoint center, HostCompH comp, HostLayerH* cameraLayer)
 {
-    Call call(index_compSuite14, 17);
-    if (!call)
-        return kErrNoHost;
-    call.arg(name ? quoted(name) : "null");
-    call.pointer(name, "layer name");
-    call.arg("(" + real(center.x) + ", " + real(center.y) + ")");
-    std::size_t compIndex = 0;
-    call.handle(comp, HandleKind::Comp, compIndex);
-    call.pointer(cameraLayer, "layer handle pointer");
-    if (const HostErr err = call.injected())
-        return call.finish(err);
-    if (call.faulty())
-        return call.finish(kErrParameter);
-    auto layer = std::make_unique<Layer>();
-    layer->kind = LayerKind::Camera;
-    layer->name = name;
-    layer->flags = HOST_LAYER_FLAG_AUTO_ORIENT_TOWARDS_POI;
-    layer->center = center;
-    *cameraLayer = addLayer(call.host(), compIndex, std::move(layer));
-    return call.finish(HOST_ERR_NONE, call.host().describe(*cameraLayer));
+    return run(index_compSuite14, 17, [&](Call& call) {
+        call.arg(name ? quoted(name) : "null");
+        call.pointer(name, "layer name");
+        call.arg("(" + real(center.x) + ", " + real(center.y) + ")");
+        std::size_t compIndex = 0;
+        call.handle(comp, HandleKind::Comp, compIndex);
+        call.pointer(cameraLayer, "layer handle pointer");
+        if (const HostErr err = call.injected())
+            return call.finish(err);
+        if (call.faulty())
+            return call.finish(kErrParameter);
+        auto layer = std::make_unique<Layer>();
+        layer->kind = LayerKind::Camera;
+        layer->name = name;
+        layer->flags = HOST_LAYER_FLAG_AUTO_ORIENT_TOWARDS_POI;
+        layer->center = center;
+        *cameraLayer = addLayer(call.host(), compIndex, std::move(layer));
+        return call.finish(HOST_ERR_NONE, call.host().describe(*cameraLayer));
+    });
 }
 
 HostErr getMostRecentlyUsedComp(HostCompH* comp)
 {
-    Call call(index_compSuite14, 31);
-    if (!call)
-        return kErrNoHost;
-    call.pointer(comp, "composition handle pointer");
-    if (const HostErr err = call.injected())
-        return call.finish(err);
-    if (call.faulty())
-        return call.finish(kErrParameter);
-    HostModel& model = call.host();
-    *comp = model.mostRecentComposition ? model.compositions[model.mostRecentComposition - 1]->handle : nullptr;
-    return call.finish(HOST_ERR_NONE, model.describe(*comp));
+    return run(index_compSuite14, 31, [&](Call& call) {
+        call.pointer(comp, "composition handle pointer");
+        if (const HostErr err = call.injected())
+            return call.finish(err);
+        if (call.faulty())
+            return call.finish(kErrParameter);
+        HostModel& model = call.host();
+        *comp = model.mostRecentComposition ? model.compositions[model.mostRecentComposition - 1]->handle : nullptr;
+        return call.finish(HOST_ERR_NONE, model.describe(*comp));
+    });
 }
 
 HostErr createNullInComp(const uint16_t* utf16Name, HostCompH comp, const HostTime* duration, HostLayerH* nullLayer)
 {
-    Call call(index_compSuite15, 25);
-    if (!call)
-        return kErrNoHost;
-    std::u16string name16;
-    const std::string name = utf16Name ? utf8(utf16Name, name16) : std::string();
-    call.arg(utf16Name ? quoted(name) : "null");
-    call.pointer(utf16Name, "layer name");
-    std::size_t compIndex = 0;
-    call.handle(comp, HandleKind::Comp, compIndex);
-    call.arg(duration ? timeText(*duration) : "null");
-    call.pointer(duration, "duration");
-    call.pointer(nullLayer, "layer handle pointer");
-    if (const HostErr err = call.injected())
-        return call.finish(err);
-    if (call.faulty())
-        return call.finish(kErrParameter);
-    auto layer = std::make_unique<Layer>();
-    layer->kind = LayerKind::Null;
-    layer->name = name;
-    layer->utf16Name = name16;
-    layer->duration = *duration;
-    *nullLayer = addLayer(call.host(), compIndex, std::move(layer));
-    return call.finish(HOST_ERR_NONE, call.host().describe(*nullLayer));
+    return run(index_compSuite15, 25, [&](Call& call) {
+        std::u16string name16;
+        const std::string name = utf16Name ? utf8(utf16Name, name16) : std::string();
+        call.arg(utf16Name ? quoted(name) : "null");
+        call.pointer(utf16Name, "layer name");
+        std::size_t compIndex = 0;
+        call.handle(comp, HandleKind::Comp, compIndex);
+        call.arg(duration ? timeText(*duration) : "null");
+        call.pointer(duration, "duration");
+        call.pointer(nullLayer, "layer handle pointer");
+        if (const HostErr err = call.injected())
+            return call.finish(err);
+        if (call.faulty())
+            return call.finish(kErrParameter);
+        auto layer = std::make_unique<Layer>();
+        layer->kind = LayerKind::Null;
+        layer->name = name;
+        layer->utf16Name = name16;
+        layer->duration = *duration;
+        *nullLayer = addLayer(call.host(), compIndex, std::move(layer));
+        return call.finish(HOST_ERR_NONE, call.host().describe(*nullLayer));
+    });
 }
 
 // ---- Keyframe Suite 3
 
 HostErr insertKeyframe(HostStreamH stream, int32_t timeMode, const HostTime* time, int32_t* keyIndex)
 {
-    Call call(index_keyframeSuite3, 2);
-    if (!call)
-        return kErrNoHost;
-    std::size_t streamIndex = 0;
-    call.check(stream, HandleKind::Stream, streamIndex);
-    call.pointer(time, "keyframe time");
-    call.pointer(keyIndex, "keyframe index pointer");
-    if (call.text()) {
-        call.arg(call.host().describe(stream));
-        call.arg(number(timeMode));
-        call.arg(time ? timeText(*time) : "null");
-    }
-    if (const HostErr err = call.injected())
-        return call.finish(err);
-    if (call.faulty() || !validTimeMode(timeMode) || time->scale == 0)
-        return call.finish(kErrParameter);
-    *keyIndex = call.host().streams[streamIndex].stream->insertKeyframe(*time);
-    return call.finishWith(HOST_ERR_NONE, [&] { return number(*keyIndex); });
+    return run(index_keyframeSuite3, 2, [&](Call& call) {
+        std::size_t streamIndex = 0;
+        call.check(stream, HandleKind::Stream, streamIndex);
+        call.pointer(time, "keyframe time");
+        call.pointer(keyIndex, "keyframe index pointer");
+        if (call.text()) {
+            call.arg(call.host().describe(stream));
+            call.arg(number(timeMode));
+            call.arg(time ? timeText(*time) : "null");
+        }
+        if (const HostErr err = call.injected())
+            return call.finish(err);
+        if (call.faulty() || !validTimeMode(timeMode) || time->scale == 0)
+            return call.finish(kErrParameter);
+        *keyIndex = call.host().streams[streamIndex].stream->insertKeyframe(*time);
+        return call.finishWith(HOST_ERR_NONE, [&] { return number(*keyIndex); });
+    });
 }
 
 HostErr setKeyframeValue(HostStreamH stream, int32_t keyIndex, const HostStreamValue* value)
 {
-    Call call(index_keyframeSuite3, 5);
-    if (!call)
-        return kErrNoHost;
-    std::size_t streamIndex = 0;
-    Stream* target = call.check(stream, HandleKind::Stream, streamIndex) ? call.host().streams[streamIndex].stream
-                                                                         : nullptr;
-    call.checkRecord(value, target);
-    if (call.text()) {
-        call.arg(call.host().describe(stream));
-        call.arg(number(keyIndex));
-        call.recordArg(value, target);
-    }
-    if (const HostErr err = call.injected())
-        return call.finish(err);
-    if (call.faulty()
-        || !target->setKeyframeValue(keyIndex, value->value, static_cast<std::size_t>(target->dimensions())))
-        return call.finish(kErrParameter);
-    return call.finish(HOST_ERR_NONE);
+    return run(index_keyframeSuite3, 5, [&](Call& call) {
+        std::size_t streamIndex = 0;
+        Stream* target = call.check(stream, HandleKind::Stream, streamIndex) ? call.host().streams[streamIndex].stream
+                                                                             : nullptr;
+        call.checkRecord(value, target);
+        if (call.text()) {
+            call.arg(call.host().describe(stream));
+            call.arg(number(keyIndex));
+            call.recordArg(value, target);
+        }
+        if (const HostErr err = call.injected())
+            return call.finish(err);
+        if (call.faulty()
+            || !target->setKeyframeValue(keyIndex, value->value, static_cast<std::size_t>(target->dimensions())))
+            return call.finish(kErrParameter);
+        return call.finish(HOST_ERR_NONE);
+    });
 }
 
 // ---- Camera Suite 2
 
 HostErr setCameraFilmSize(HostLayerH cameraLayer, int32_t units, const double* filmSize)
 {
-    Call call(index_cameraSuite2, 4);
-    if (!call)
-        return kErrNoHost;
-    std::size_t layerIndex = 0;
-    Layer* layer = call.handle(cameraLayer, HandleKind::Layer, layerIndex) ? call.host().layers[layerIndex].layer
-                                                                            : nullptr;
-    if (layer && layer->kind != LayerKind::Camera)
-        call.fault("film size of a layer that is not a camera");
-    call.arg(number(units));
-    call.arg(filmSize ? real(*filmSize) : "null");
-    call.pointer(filmSize, "film size");
-    if (const HostErr err = call.injected())
-        return call.finish(err);
-    if (call.faulty())
-        return call.finish(kErrParameter);
-    layer->filmSize = std::make_pair(units, *filmSize);
-    return call.finish(HOST_ERR_NONE);
+    return run(index_cameraSuite2, 4, [&](Call& call) {
+        std::size_t layerIndex = 0;
+        Layer* layer = call.handle(cameraLayer, HandleKind::Layer, layerIndex) ? call.host().layers[layerIndex].layer
+                                                                                : nullptr;
+        if (layer && layer->kind != LayerKind::Camera)
+            call.fault("film size of a layer that is not a camera");
+        call.arg(number(units));
+        call.arg(filmSize ? real(*filmSize) : "null");
+        call.pointer(filmSize, "film size");
+        if (const HostErr err = call.injected())
+            return call.finish(err);
+        if (call.faulty())
+            return call.finish(kErrParameter);
+        layer->filmSize = std::make_pair(units, *filmSize);
+        return call.finish(HOST_ERR_NONE);
+    });
 }
 
 // ---- Register Suite 6
@@ -507,208 +542,198 @@ HostErr setCameraFilmSize(HostLayerH cameraLayer, int32_t units, const double* f
 HostErr registerCommandHook(HostPluginId pluginId, int32_t hookPriority, HostCommand command, HostCommandHook hook,
                             HostHookRefcon refcon)
 {
-    Call call(index_registerSuite6, 0);
-    if (!call)
-        return kErrNoHost;
-    call.arg(number(pluginId));
-    call.arg(number(hookPriority));
-    call.arg(number(command));
-    call.require(hook != nullptr, "null command hook");
-    if (const HostErr err = call.injected())
-        return call.finish(err);
-    if (call.faulty())
-        return call.finish(kErrParameter);
-    RegisteredHooks& hooks = call.host().hooks;
-    hooks.pluginId = pluginId;
-    hooks.commandHook = hook;
-    hooks.commandPriority = hookPriority;
-    hooks.command = command;
-    hooks.commandRefcon = refcon;
-    return call.finish(HOST_ERR_NONE);
+    return run(index_registerSuite6, 0, [&](Call& call) {
+        call.pluginId(pluginId);
+        call.arg(number(hookPriority));
+        call.arg(number(command));
+        call.require(hook != nullptr, "null command hook");
+        if (const HostErr err = call.injected())
+            return call.finish(err);
+        if (call.faulty())
+            return call.finish(kErrParameter);
+        RegisteredHooks& hooks = call.host().hooks;
+        hooks.pluginId = pluginId;
+        hooks.commandHook = hook;
+        hooks.commandPriority = hookPriority;
+        hooks.command = command;
+        hooks.commandRefcon = refcon;
+        return call.finish(HOST_ERR_NONE);
+    });
 }
 
 HostErr registerUpdateMenuHook(HostPluginId pluginId, HostUpdateMenuHook hook, HostHookRefcon refcon)
 {
-    Call call(index_registerSuite6, 1);
-    if (!call)
-        return kErrNoHost;
-    call.arg(number(pluginId));
-    call.require(hook != nullptr, "null update-menu hook");
-    if (const HostErr err = call.injected())
-        return call.finish(err);
-    if (call.faulty())
-        return call.finish(kErrParameter);
-    RegisteredHooks& hooks = call.host().hooks;
-    hooks.pluginId = pluginId;
-    hooks.updateMenuHook = hook;
-    hooks.updateMenuRefcon = refcon;
-    return call.finish(HOST_ERR_NONE);
+    return run(index_registerSuite6, 1, [&](Call& call) {
+        call.pluginId(pluginId);
+        call.require(hook != nullptr, "null update-menu hook");
+        if (const HostErr err = call.injected())
+            return call.finish(err);
+        if (call.faulty())
+            return call.finish(kErrParameter);
+        RegisteredHooks& hooks = call.host().hooks;
+        hooks.pluginId = pluginId;
+        hooks.updateMenuHook = hook;
+        hooks.updateMenuRefcon = refcon;
+        return call.finish(HOST_ERR_NONE);
+    });
 }
 
 HostErr registerDeathHook(HostPluginId pluginId, HostDeathHook hook, HostHookRefcon refcon)
 {
-    Call call(index_registerSuite6, 2);
-    if (!call)
-        return kErrNoHost;
-    call.arg(number(pluginId));
-    call.require(hook != nullptr, "null death hook");
-    if (const HostErr err = call.injected())
-        return call.finish(err);
-    if (call.faulty())
-        return call.finish(kErrParameter);
-    RegisteredHooks& hooks = call.host().hooks;
-    hooks.pluginId = pluginId;
-    hooks.deathHook = hook;
-    hooks.deathRefcon = refcon;
-    return call.finish(HOST_ERR_NONE);
+    return run(index_registerSuite6, 2, [&](Call& call) {
+        call.pluginId(pluginId);
+        call.require(hook != nullptr, "null death hook");
+        if (const HostErr err = call.injected())
+            return call.finish(err);
+        if (call.faulty())
+            return call.finish(kErrParameter);
+        RegisteredHooks& hooks = call.host().hooks;
+        hooks.pluginId = pluginId;
+        hooks.deathHook = hook;
+        hooks.deathRefcon = refcon;
+        return call.finish(HOST_ERR_NONE);
+    });
 }
 
 // ---- Memory Suite 1
 
 HostErr getMemStats(HostPluginId pluginId, int32_t* allocationCount, int32_t* totalSize)
 {
-    Call call(index_memorySuite1, 7);
-    if (!call)
-        return kErrNoHost;
-    call.arg(number(pluginId));
-    call.pointer(allocationCount, "allocation count pointer");
-    call.pointer(totalSize, "total size pointer");
-    if (const HostErr err = call.injected())
-        return call.finish(err);
-    if (call.faulty())
-        return call.finish(kErrParameter);
-    *allocationCount = call.host().allocationCount;
-    *totalSize = call.host().totalSize;
-    return call.finish(HOST_ERR_NONE, number(*allocationCount) + ", " + number(*totalSize));
+    return run(index_memorySuite1, 7, [&](Call& call) {
+        call.pluginId(pluginId);
+        call.pointer(allocationCount, "allocation count pointer");
+        call.pointer(totalSize, "total size pointer");
+        if (const HostErr err = call.injected())
+            return call.finish(err);
+        if (call.faulty())
+            return call.finish(kErrParameter);
+        *allocationCount = call.host().allocationCount;
+        *totalSize = call.host().totalSize;
+        return call.finish(HOST_ERR_NONE, number(*allocationCount) + ", " + number(*totalSize));
+    });
 }
 
 // ---- Item Suite 10
 
 HostErr getActiveItem(HostItemH* item)
 {
-    Call call(index_itemSuite10, 2);
-    if (!call)
-        return kErrNoHost;
-    call.pointer(item, "item handle pointer");
-    if (const HostErr err = call.injected())
-        return call.finish(err);
-    if (call.faulty())
-        return call.finish(kErrParameter);
-    HostModel& model = call.host();
-    *item = model.activeItem ? model.handle<HostItemH>(HandleKind::Item, model.activeItem - 1) : nullptr;
-    return call.finishWith(HOST_ERR_NONE, [&] { return model.describe(*item); });
+    return run(index_itemSuite10, 2, [&](Call& call) {
+        call.pointer(item, "item handle pointer");
+        if (const HostErr err = call.injected())
+            return call.finish(err);
+        if (call.faulty())
+            return call.finish(kErrParameter);
+        HostModel& model = call.host();
+        *item = model.activeItem ? model.handle<HostItemH>(HandleKind::Item, model.activeItem - 1) : nullptr;
+        return call.finishWith(HOST_ERR_NONE, [&] { return model.describe(*item); });
+    });
 }
 
 HostErr getItemType(HostItemH item, HostItemType* type)
 {
-    Call call(index_itemSuite10, 5);
-    if (!call)
-        return kErrNoHost;
-    std::size_t itemIndex = 0;
-    call.handle(item, HandleKind::Item, itemIndex);
-    call.pointer(type, "item type pointer");
-    if (const HostErr err = call.injected())
-        return call.finish(err);
-    if (call.faulty())
-        return call.finish(kErrParameter);
-    switch (call.host().items[itemIndex].kind) {
-    case ItemKind::Composition:
-        *type = HOST_ITEM_TYPE_COMP;
-        break;
-    case ItemKind::Folder:
-        *type = kItemTypeFolder;
-        break;
-    case ItemKind::Footage:
-        *type = kItemTypeFootage;
-        break;
-    }
-    return call.finish(HOST_ERR_NONE, number(*type));
+    return run(index_itemSuite10, 5, [&](Call& call) {
+        std::size_t itemIndex = 0;
+        call.handle(item, HandleKind::Item, itemIndex);
+        call.pointer(type, "item type pointer");
+        if (const HostErr err = call.injected())
+            return call.finish(err);
+        if (call.faulty())
+            return call.finish(kErrParameter);
+        switch (call.host().items[itemIndex].kind) {
+        case ItemKind::Composition:
+            *type = HOST_ITEM_TYPE_COMP;
+            break;
+        case ItemKind::Folder:
+            *type = kItemTypeFolder;
+            break;
+        case ItemKind::Footage:
+            *type = kItemTypeFootage;
+            break;
+        }
+        return call.finish(HOST_ERR_NONE, number(*type));
+    });
 }
 
 HostErr getItemPixelAspectRatio(HostItemH item, HostRatio* ratio)
 {
-    Call call(index_itemSuite10, 17);
-    if (!call)
-        return kErrNoHost;
-    std::size_t itemIndex = 0;
-    call.check(item, HandleKind::Item, itemIndex);
-    call.pointer(ratio, "ratio pointer");
-    if (call.text())
-        call.arg(call.host().describe(item));
-    if (const HostErr err = call.injected())
-        return call.finish(err);
-    if (call.faulty())
-        return call.finish(kErrParameter);
-    const HostModel& model = call.host();
-    const ItemEntry& entry = model.items[itemIndex];
-    switch (entry.kind) {
-    case ItemKind::Composition:
-        *ratio = model.compositions[entry.composition]->pixelAspectRatio;
-        break;
-    case ItemKind::Footage:
-        *ratio = entry.pixelAspectRatio;
-        break;
-    case ItemKind::Folder:
-        return call.finish(kErrParameter);
-    }
-    return call.finishWith(HOST_ERR_NONE, [&] { return "{" + number(ratio->num) + ", " + number(ratio->den) + "}"; });
+    return run(index_itemSuite10, 17, [&](Call& call) {
+        std::size_t itemIndex = 0;
+        call.check(item, HandleKind::Item, itemIndex);
+        call.pointer(ratio, "ratio pointer");
+        if (call.text())
+            call.arg(call.host().describe(item));
+        if (const HostErr err = call.injected())
+            return call.finish(err);
+        if (call.faulty())
+            return call.finish(kErrParameter);
+        const HostModel& model = call.host();
+        const ItemEntry& entry = model.items[itemIndex];
+        switch (entry.kind) {
+        case ItemKind::Composition:
+            *ratio = model.compositions[entry.composition]->pixelAspectRatio;
+            break;
+        case ItemKind::Footage:
+            *ratio = entry.pixelAspectRatio;
+            break;
+        case ItemKind::Folder:
+            return call.finish(kErrParameter);
+        }
+        return call.finishWith(HOST_ERR_NONE, [&] { return "{" + number(ratio->num) + ", " + number(ratio->den) + "}"; });
+    });
 }
 
 // ---- Command Suite 1
 
 HostErr getUniqueCommand(HostCommand* command)
 {
-    Call call(index_commandSuite1, 0);
-    if (!call)
-        return kErrNoHost;
-    call.pointer(command, "command pointer");
-    if (const HostErr err = call.injected())
-        return call.finish(err);
-    if (call.faulty())
-        return call.finish(kErrParameter);
-    std::vector<MenuCommand>& commands = call.host().menuCommands;
-    MenuCommand entry;
-    entry.number = static_cast<HostCommand>(commands.size() + 1);
-    commands.push_back(entry);
-    *command = entry.number;
-    return call.finish(HOST_ERR_NONE, number(*command));
+    return run(index_commandSuite1, 0, [&](Call& call) {
+        call.pointer(command, "command pointer");
+        if (const HostErr err = call.injected())
+            return call.finish(err);
+        if (call.faulty())
+            return call.finish(kErrParameter);
+        std::vector<MenuCommand>& commands = call.host().menuCommands;
+        MenuCommand entry;
+        entry.number = static_cast<HostCommand>(commands.size() + 1);
+        commands.push_back(entry);
+        *command = entry.number;
+        return call.finish(HOST_ERR_NONE, number(*command));
+    });
 }
 
 HostErr insertMenuCommand(HostCommand command, const char* text, int32_t menuId, int32_t position)
 {
-    Call call(index_commandSuite1, 1);
-    if (!call)
-        return kErrNoHost;
-    call.arg(number(command));
-    call.arg(text ? quoted(text) : "null");
-    call.pointer(text, "menu text");
-    call.arg(number(menuId));
-    call.arg(number(position));
-    if (const HostErr err = call.injected())
-        return call.finish(err);
-    MenuCommand* entry = findCommand(call.host(), command);
-    if (call.faulty() || !entry)
-        return call.finish(kErrParameter);
-    entry->text = text;
-    entry->menuId = menuId;
-    entry->position = position;
-    entry->inserted = true;
-    return call.finish(HOST_ERR_NONE);
+    return run(index_commandSuite1, 1, [&](Call& call) {
+        call.arg(number(command));
+        call.arg(text ? quoted(text) : "null");
+        call.pointer(text, "menu text");
+        call.arg(number(menuId));
+        call.arg(number(position));
+        if (const HostErr err = call.injected())
+            return call.finish(err);
+        MenuCommand* entry = findCommand(call.host(), command);
+        if (call.faulty() || !entry)
+            return call.finish(kErrParameter);
+        entry->text = text;
+        entry->menuId = menuId;
+        entry->position = position;
+        entry->inserted = true;
+        return call.finish(HOST_ERR_NONE);
+    });
 }
 
 HostErr setCommandEnabled(int function, HostCommand command, bool enabled)
 {
-    Call call(index_commandSuite1, function);
-    if (!call)
-        return kErrNoHost;
-    call.arg(number(command));
-    if (const HostErr err = call.injected())
-        return call.finish(err);
-    MenuCommand* entry = findCommand(call.host(), command);
-    if (!entry)
-        return call.finish(kErrParameter);
-    entry->enabled = enabled;
-    return call.finish(HOST_ERR_NONE);
+    return run(index_commandSuite1, function, [&](Call& call) {
+        call.arg(number(command));
+        MenuCommand* entry = commandInMenu(call, command);
+        if (const HostErr err = call.injected())
+            return call.finish(err);
+        if (call.faulty() || !entry)
+            return call.finish(kErrParameter);
+        entry->enabled = enabled;
+        return call.finish(HOST_ERR_NONE);
+    });
 }
 
 HostErr enableCommand(HostCommand command)
@@ -723,36 +748,34 @@ HostErr disableCommand(HostCommand command)
 
 HostErr checkMarkMenuCommand(HostCommand command, HostBool checked)
 {
-    Call call(index_commandSuite1, 6);
-    if (!call)
-        return kErrNoHost;
-    call.arg(number(command));
-    call.arg(number(checked));
-    if (const HostErr err = call.injected())
-        return call.finish(err);
-    MenuCommand* entry = findCommand(call.host(), command);
-    if (!entry)
-        return call.finish(kErrParameter);
-    entry->checked = checked != 0;
-    return call.finish(HOST_ERR_NONE);
+    return run(index_commandSuite1, 6, [&](Call& call) {
+        call.arg(number(command));
+        call.arg(number(checked));
+        MenuCommand* entry = commandInMenu(call, command);
+        if (const HostErr err = call.injected())
+            return call.finish(err);
+        if (call.faulty() || !entry)
+            return call.finish(kErrParameter);
+        entry->checked = checked != 0;
+        return call.finish(HOST_ERR_NONE);
+    });
 }
 
 // ---- Utility Suite 7
 
 HostErr reportInfo(HostPluginId pluginId, const char* text)
 {
-    Call call(index_utilitySuite7, 0);
-    if (!call)
-        return kErrNoHost;
-    call.arg(number(pluginId));
-    call.arg(text ? quoted(text) : "null");
-    call.pointer(text, "report text");
-    if (const HostErr err = call.injected())
-        return call.finish(err);
-    if (call.faulty())
-        return call.finish(kErrParameter);
-    call.host().reports.push_back(text);
-    return call.finish(HOST_ERR_NONE);
+    return run(index_utilitySuite7, 0, [&](Call& call) {
+        call.pluginId(pluginId);
+        call.arg(text ? quoted(text) : "null");
+        call.pointer(text, "report text");
+        if (const HostErr err = call.injected())
+            return call.finish(err);
+        if (call.faulty())
+            return call.finish(kErrParameter);
+        call.host().reports.push_back(text);
+        return call.finish(HOST_ERR_NONE);
+    });
 }
 
 // ---- PF ANSI Suite 1
@@ -760,60 +783,58 @@ HostErr reportInfo(HostPluginId pluginId, const char* text)
 int formatPrint(char* buffer, const char* format, ...)
 {
     // Returns what vsprintf returns; -1 when it can't print.
-    Call call(index_ansiSuite1, 15);
-    if (!call)
-        return -1;
-    call.arg(format ? quoted(format) : "null");
-    call.pointer(buffer, "buffer");
-    call.pointer(format, "format");
-    if (const HostErr err = call.injected())
-        return call.finish(err);
-    if (call.faulty())
-        return call.finish(-1);
     va_list arguments;
     va_start(arguments, format);
-    const int length = std::vsprintf(buffer, format, arguments);
+    const int result = run(index_ansiSuite1, 15, [&](Call& call) {
+        call.arg(format ? quoted(format) : "null");
+        call.pointer(buffer, "buffer");
+        call.pointer(format, "format");
+        if (const HostErr err = call.injected())
+            return call.finish(err);
+        if (call.faulty())
+            return call.finish(-1);
+        const int length = std::vsprintf(buffer, format, arguments);
+        return call.finish(length, quoted(buffer));
+    }, -1);
     va_end(arguments);
-    return call.finish(length, quoted(buffer));
+    return result;
 }
 
 // ---- Layer Suite 11
 
 HostErr setLayerFlag(HostLayerH layer, int32_t flag, HostBool value)
 {
-    Call call(index_layerSuite11, 11);
-    if (!call)
-        return kErrNoHost;
-    std::size_t layerIndex = 0;
-    call.handle(layer, HandleKind::Layer, layerIndex);
-    call.arg(hex(static_cast<uint32_t>(flag)));
-    call.arg(number(value));
-    if (const HostErr err = call.injected())
-        return call.finish(err);
-    if (call.faulty())
-        return call.finish(kErrParameter);
-    int32_t& flags = call.host().layers[layerIndex].layer->flags;
-    flags = value ? (flags | flag) : (flags & ~flag);
-    return call.finish(HOST_ERR_NONE);
+    return run(index_layerSuite11, 11, [&](Call& call) {
+        std::size_t layerIndex = 0;
+        call.handle(layer, HandleKind::Layer, layerIndex);
+        call.arg(hex(static_cast<uint32_t>(flag)));
+        call.arg(number(value));
+        if (const HostErr err = call.injected())
+            return call.finish(err);
+        if (call.faulty())
+            return call.finish(kErrParameter);
+        int32_t& flags = call.host().layers[layerIndex].layer->flags;
+        flags = value ? (flags | flag) : (flags & ~flag);
+        return call.finish(HOST_ERR_NONE);
+    });
 }
 
 HostErr getLayerCurrentTime(HostLayerH layer, int32_t timeMode, HostTime* time)
 {
-    Call call(index_layerSuite11, 14);
-    if (!call)
-        return kErrNoHost;
-    std::size_t layerIndex = 0;
-    call.handle(layer, HandleKind::Layer, layerIndex);
-    call.arg(number(timeMode));
-    call.pointer(time, "time pointer");
-    if (const HostErr err = call.injected())
-        return call.finish(err);
-    if (call.faulty() || !validTimeMode(timeMode))
-        return call.finish(kErrParameter);
-    // Layers start at their composition's time 0, so layer and composition time coincide.
-    const HostModel& model = call.host();
-    *time = model.compositions[model.layers[layerIndex].composition]->currentTime;
-    return call.finish(HOST_ERR_NONE, timeText(*time));
+    return run(index_layerSuite11, 14, [&](Call& call) {
+        std::size_t layerIndex = 0;
+        call.handle(layer, HandleKind::Layer, layerIndex);
+        call.arg(number(timeMode));
+        call.pointer(time, "time pointer");
+        if (const HostErr err = call.injected())
+            return call.finish(err);
+        if (call.faulty() || !validTimeMode(timeMode))
+            return call.finish(kErrParameter);
+        // Layers start at their composition's time 0, so layer and composition time coincide.
+        const HostModel& model = call.host();
+        *time = model.compositions[model.layers[layerIndex].composition]->currentTime;
+        return call.finish(HOST_ERR_NONE, timeText(*time));
+    });
 }
 
 // ---- the tables
@@ -821,10 +842,7 @@ HostErr getLayerCurrentTime(HostLayerH layer, int32_t timeMode, HostTime* time)
 template <std::size_t Position>
 HostErr unusedFunction()
 {
-    Call call("unused", static_cast<int>(Position));
-    if (!call)
-        return kErrNoHost;
-    return call.finish(kErrUnimplemented);
+    return run("unused", static_cast<int>(Position), [](Call& call) { return call.finish(kErrUnimplemented); });
 }
 
 template <std::size_t... Position>
@@ -1040,6 +1058,11 @@ const std::vector<SuiteEntry>& suiteEntries()
         return result;
     }();
     return entries;
+}
+
+std::size_t suiteIndex(const SuiteEntry& entry)
+{
+    return static_cast<std::size_t>(&entry - suiteEntries().data());
 }
 
 const SuiteEntry* findSuite(const std::string& name, int32_t version)

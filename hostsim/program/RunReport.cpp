@@ -181,7 +181,7 @@ void writeJson(std::ostream& out, const RunOutcome& outcome, const Host& host)
         json.key("position");
         json.value(command->position);
         json.key("enabled");
-        json.value(command->enabled);
+        json.value(command->enabled.value_or(false));
         json.key("checked");
         json.value(command->checked);
         json.endObject();
@@ -238,7 +238,7 @@ void writeSummary(std::ostream& out, const RunOutcome& outcome, const Host& host
             out << name << " menu";
         else
             out << "menu " << command->menuId;
-        out << ", position " << command->position << "): " << (command->enabled ? "enabled" : "disabled")
+        out << ", position " << command->position << "): " << (command->enabled.value_or(false) ? "enabled" : "disabled")
             << (command->checked ? ", checked" : "") << '\n';
     }
 

@@ -161,12 +161,7 @@ private:
 
 HostErr callEntry(Host& host, HostEntryPoint64 entry)
 {
-    try {
-        return entry(host.basicSuite(), hostMajorVersion, hostMinorVersion, pluginId, host.globalRefcon());
-    } catch (...) {
-        host.recordViolation("entry point: an exception escaped into the host");
-        return kErrGeneric;
-    }
+    return host.callEntryPoint(entry, pluginId, hostMajorVersion, hostMinorVersion);
 }
 
 const MenuCommand* pasteCommand(const Host& host)
@@ -223,7 +218,7 @@ int run(const std::vector<std::string>& arguments)
         outcome.entry = callEntry(host, entry);
 
         host.runUpdateMenuHook();
-        if (const MenuCommand* paste = pasteCommand(host); paste && paste->enabled) {
+        if (const MenuCommand* paste = pasteCommand(host); paste && paste->enabled.value_or(false)) {
             bool handled = false;
             outcome.result = host.runCommandHook(paste->number, &handled);
             outcome.handled = handled;

@@ -79,6 +79,9 @@ inline boost::shared_ptr<PluginUtil::AEMenuItem> makeItem(boost::shared_ptr<Plug
 // its own, so each starts with a fresh registry; each ends with a clean checker.
 class FrameTest : public ::testing::Test {
 protected:
+    // As if the entry point had been given testPluginId: initialise() passes it on.
+    FrameTest() { host.setPluginId(testPluginId); }
+
     void TearDown() override
     {
         host.finish();

@@ -44,6 +44,7 @@ class HostModelTest : public ::testing::Test {
 protected:
     HostModelTest()
     {
+        host.setPluginId(7);
         acquire(p.compSuite14, "AEGP Comp Suite", 14);
         acquire(p.compSuite15, "AEGP Comp Suite", 15);
         acquire(p.streamSuite8, "AEGP Stream Suite", 8);

@@ -20,6 +20,9 @@ using CapturedCerr = TestSupport::CerrCapture;
 // the active item and the most recently used one. Every test ends with a clean checker.
 class HostTest : public ::testing::Test {
 protected:
+    // As if the entry point had been given testPluginId, which the tests hand the commands.
+    HostTest() { host.setPluginId(testPluginId); }
+
     // Subclasses release whatever holds suites before this runs.
     void TearDown() override
     {
