@@ -44,7 +44,7 @@ WINCLIPBOARD_API BOOL IsClipboardFormatAvailable(UINT format);
 WINCLIPBOARD_API HGLOBAL GetClipboardData(UINT format);
 
 /* The address of the memory's first byte, or null; each success adds one to the
- * memory's lock count. */
+ * memory's lock count. The address is good only while the memory stays locked. */
 WINCLIPBOARD_API void* GlobalLock(HGLOBAL memory);
 
 /* Takes one from the lock count; non-zero while the memory stays locked. */

@@ -10,7 +10,17 @@ namespace {
 struct GlobalMemory {
     std::vector<WCHAR> units; // the text and its terminating null unit
     int lockCount = 0;
+    // What GlobalLock hands out: a copy made at the first lock, overwritten and freed
+    // at the last unlock, so a reader that uses it after unlocking reads no text.
+    std::unique_ptr<WCHAR[]> locked;
 };
+
+void wipeLocked(GlobalMemory& memory)
+{
+    if (memory.locked)
+        std::fill(memory.locked.get(), memory.locked.get() + memory.units.size(), u'#');
+    memory.locked.reset();
+}
 
 struct SystemClipboard {
     std::unique_ptr<GlobalMemory> text;
@@ -36,8 +46,10 @@ void record(const char* call)
 void discardText()
 {
     SystemClipboard& board = clipboard();
-    if (board.text)
+    if (board.text) {
+        wipeLocked(*board.text);
         std::fill(board.text->units.begin(), board.text->units.end(), u'#');
+    }
     board.text.reset();
 }
 
@@ -159,8 +171,12 @@ void* GlobalLock(HGLOBAL handle)
     GlobalMemory* memory = memoryOf(handle);
     if (!memory || board.lockFails)
         return nullptr;
+    if (memory->lockCount == 0) {
+        memory->locked.reset(new WCHAR[memory->units.size()]);
+        std::copy(memory->units.begin(), memory->units.end(), memory->locked.get());
+    }
     ++memory->lockCount;
-    return memory->units.data();
+    return memory->locked.get();
 }
 
 BOOL GlobalUnlock(HGLOBAL handle)
@@ -170,7 +186,8 @@ BOOL GlobalUnlock(HGLOBAL handle)
     GlobalMemory* memory = memoryOf(handle);
     if (!memory || memory->lockCount == 0)
         return 0;
-    --memory->lockCount;
+    if (--memory->lockCount == 0)
+        wipeLocked(*memory);
     return memory->lockCount > 0;
 }
 
