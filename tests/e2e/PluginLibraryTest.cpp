@@ -1,8 +1,12 @@
 // The built library file as the host sees it before calling anything: its property
 // list and its exports. The expected bytes are written out here by hand, apart from
-// the code that builds them.
+// the code that builds them. Then the library loaded into this process and driven
+// through the simulated host, for what only the call log shows.
 
+#include "hostsim/Host.h"
 #include "hostsim/program/PluginFile.h"
+#include "hostsim/winclipboard/ClipboardControl.h"
+#include "tests/support/CerrCapture.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -14,8 +18,14 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -179,5 +189,135 @@ TEST(PluginLibrary, resourceScriptCompilesToTheSamePropertyList)
     EXPECT_EQ(lists[0]->language, 1033);
     EXPECT_EQ(lists[0]->data, expectedPropertyList);
 }
+
+// --- the library in this process, on a simulated host with the call log on
+
+using HostSim::CallRecord;
+using HostSim::Host;
+using HostSim::MenuCommand;
+
+// One composition, active and most recently used, and a two-null track on the clipboard.
+class PluginInProcess : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WinClipboardSim::reset();
+        QFile track(E2E_FIXTURES_DIR "/two-nulls-crlf.txt");
+        ASSERT_TRUE(track.open(QIODevice::ReadOnly));
+        WinClipboardSim::setUnicodeText(QString::fromUtf8(track.readAll()).toStdU16String());
+        const HostItemH comp = host.addComposition("Comp 1", {48, 24}, {1, 1});
+        host.setActiveItem(comp);
+        host.setMostRecentComposition(comp);
+
+        library = dlopen(PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library, nullptr) << dlerror();
+        entry = reinterpret_cast<HostEntryPoint64>(dlsym(library, "EntryPointFunc64"));
+        ASSERT_NE(entry, nullptr);
+    }
+
+    void TearDown() override
+    {
+        // Unloaded while the host is current: the registry goes with the library.
+        if (library) {
+            HostSim::CurrentHost current(host);
+            dlclose(library);
+        }
+        WinClipboardSim::reset();
+        host.finish();
+        EXPECT_EQ(host.violations(), std::vector<std::string>{});
+    }
+
+    Host host;
+    void* library = nullptr;
+    HostEntryPoint64 entry = nullptr;
+};
+
+// The calls that carry a plug-in id, as their first argument in the call log.
+const std::set<std::pair<std::string, int>> callsWithPluginId = {
+    {"AEGP Stream Suite:8", 3},   {"AEGP Stream Suite:8", 15},   {"AEGP Register Suite:6", 0},
+    {"AEGP Register Suite:6", 1}, {"AEGP Register Suite:6", 2},  {"AEGP Memory Suite:1", 7},
+    {"AEGP Utility Suite:7", 0},
+};
+
+TEST_F(PluginInProcess, everyCallAfterASecondEntryCarriesTheFirstEntrysId)
+{
+    ASSERT_EQ(host.callEntryPoint(entry, 7), HOST_ERR_NONE);
+    ASSERT_EQ(host.callEntryPoint(entry, 9), 1);
+    EXPECT_EQ(host.pluginId(), std::optional<HostPluginId>(7));
+
+    ASSERT_EQ(host.runUpdateMenuHook(), HOST_ERR_NONE);
+    ASSERT_EQ(host.menuCommands().size(), 2u);
+    // The second entry's command: it was made while the host passed 9.
+    const MenuCommand second = host.menuCommands()[1];
+    EXPECT_EQ(second.enabled, std::optional<bool>(true));
+    bool handled = false;
+    EXPECT_EQ(host.runCommandHook(second.number, &handled), HOST_ERR_NONE);
+    EXPECT_TRUE(handled);
+    host.setMemStats(3, 4096);
+    EXPECT_EQ(host.runDeathHook(), HOST_ERR_NONE);
+
+    std::map<std::string, std::set<std::pair<std::string, int>>> idsGiven;
+    for (const CallRecord& call : host.calls()) {
+        if (callsWithPluginId.count({call.suite, call.function}))
+            idsGiven[call.detail.substr(0, call.detail.find_first_of(", "))].insert({call.suite, call.function});
+    }
+    EXPECT_EQ(idsGiven, (std::map<std::string, std::set<std::pair<std::string, int>>>{{"7", callsWithPluginId}}));
+}
+
+// The host's model fails inside a call the paste makes: the plug-in sees an error code,
+// not an exception, and ends the paste as it ends any failed call.
+struct ModelFailure {
+    const char* name;
+    const char* suite;
+    int32_t version;
+    int function;
+    std::string parseError;
+};
+
+void PrintTo(const ModelFailure& failure, std::ostream* out)
+{
+    *out << failure.name;
+}
+
+class ModelFailureInPaste : public PluginInProcess, public ::testing::WithParamInterface<ModelFailure> {};
+
+TEST_P(ModelFailureInPaste, endsThePasteWithAParseErrorAndResultOne)
+{
+    const ModelFailure& failure = GetParam();
+    ASSERT_EQ(host.callEntryPoint(entry, 7), HOST_ERR_NONE);
+    ASSERT_EQ(host.runUpdateMenuHook(), HOST_ERR_NONE);
+    ASSERT_EQ(host.menuCommands().size(), 1u);
+    const MenuCommand paste = host.menuCommands().front();
+    ASSERT_EQ(paste.enabled, std::optional<bool>(true));
+
+    host.throwInFunction(failure.suite, failure.version, failure.function);
+    bool handled = false;
+    HostErr result = HOST_ERR_NONE;
+    std::string standardError;
+    {
+        TestSupport::CerrCapture captured;
+        result = host.runCommandHook(paste.number, &handled);
+        standardError = captured.text();
+    }
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(standardError, "Parse error: " + failure.parseError + "\n");
+
+    int failed = 0;
+    for (const CallRecord& call : host.calls())
+        failed += call.result == HostSim::kErrHostFailure;
+    EXPECT_EQ(failed, 1) << "the failing call returned the host's own error code, once";
+
+    host.clearFaults();
+    EXPECT_EQ(host.runDeathHook(), HOST_ERR_NONE);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    E2E, ModelFailureInPaste,
+    ::testing::Values(ModelFailure{"KeyframeInsert", "AEGP Keyframe Suite", 3, 2,
+                                   "MotionDataReceiver: the host did not insert the keyframe"},
+                      ModelFailure{"NewNull", "AEGP Comp Suite", 15, 25,
+                                   "PasteZeltoCameraCommand: the host did not create the null layer"}),
+    [](const ::testing::TestParamInfo<ModelFailure>& info) { return std::string(info.param.name); });
 
 } // namespace

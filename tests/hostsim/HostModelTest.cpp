@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -35,6 +36,8 @@ struct Project {
     const HostLayerSuite11* layerSuite11 = nullptr;
     const HostCameraSuite2* cameraSuite2 = nullptr;
     const HostRegisterSuite6* registerSuite6 = nullptr;
+    const HostCommandSuite1* commandSuite1 = nullptr;
+    const HostAnsiSuite1* ansiSuite1 = nullptr;
     HostItemH comp = nullptr;
     HostLayerH nullLayer = nullptr;
     HostStreamH stream = nullptr;
@@ -53,6 +56,8 @@ protected:
         acquire(p.layerSuite11, "AEGP Layer Suite", 11);
         acquire(p.cameraSuite2, "AEGP Camera Suite", 2);
         acquire(p.registerSuite6, "AEGP Register Suite", 6);
+        acquire(p.commandSuite1, "AEGP Command Suite", 1);
+        acquire(p.ansiSuite1, "PF ANSI Suite", 1);
         p.comp = host.addComposition("Main", {48, 24}, {9, 10});
         host.setActiveItem(p.comp);
         host.setMostRecentComposition(p.comp);
@@ -183,7 +188,7 @@ TEST_F(HostModelTest, InjectedFailureHasNoEffectAndLeavesTheOutValueAlone)
 }
 
 // Each row makes one protocol slip; the host must record exactly one violation that says
-// what went wrong, and the call must fail.
+// what went wrong, and the call must fail (an entry point's own result stands).
 struct ViolationCase {
     const char* name;
     std::function<HostErr(Host&, const Project&)> slip;
@@ -254,6 +259,55 @@ const ViolationCase violationCases[] = {
          return p.cameraSuite2->setCameraFilmSize(p.nullLayer, HOST_FILM_SIZE_UNITS_HORIZONTAL, &filmSize);
      },
      kErrParameter, "film size of a layer that is not a camera"},
+    // A table kept past its release, as a cache that is gone would leave it.
+    {"SuiteCalledAfterItsRelease",
+     [](Host& host, const Project&) {
+         const void* table = nullptr;
+         host.basicSuite()->acquireSuite("AEGP Utility Suite", 7, &table);
+         host.basicSuite()->releaseSuite("AEGP Utility Suite", 7);
+         const HostErr err = static_cast<const HostUtilitySuite7*>(table)->reportInfo(7, "late");
+         return host.reports().empty() ? err : HOST_ERR_NONE;
+     },
+     kErrParameter, "AEGP Utility Suite:7 fn 0 (7, \"late\"): the plug-in holds no acquisition of this suite"},
+    {"PluginIdOtherThanTheHostGave",
+     [](Host&, const Project& p) {
+         HostStreamH stream = nullptr;
+         return p.streamSuite8->getNewLayerStream(0, p.nullLayer, HOST_STREAM_POSITION, &stream);
+     },
+     kErrParameter, "plug-in id 0, not the host's id for the plug-in, 7"},
+    {"HookRegisteredWithAnotherId",
+     [](Host& host, const Project& p) {
+         const HostErr err = p.registerSuite6->registerCommandHook(8, 1, 0, &throwingCommandHook, nullptr);
+         return host.hooks().commandHook ? HOST_ERR_NONE : err;
+     },
+     kErrParameter, "plug-in id 8, not the host's id for the plug-in, 7"},
+    {"CommandHandedOutButNeverInserted",
+     [](Host& host, const Project& p) {
+         HostCommand command = 0;
+         p.commandSuite1->getUniqueCommand(&command);
+         const HostErr err = p.commandSuite1->enableCommand(command);
+         return host.menuCommands().back().enabled ? HOST_ERR_NONE : err;
+     },
+     kErrParameter, "command 1 was handed out but never inserted"},
+    {"EntryWritingTheGlobalReference",
+     [](Host& host, const Project&) {
+         return host.callEntryPoint(
+             [](const HostBasicSuite*, int32_t, int32_t, HostPluginId, HostGlobalRefcon* refcon) {
+                 *refcon = nullptr;
+                 return HostErr{HOST_ERR_NONE};
+             },
+             7);
+     },
+     HOST_ERR_NONE, "entry point: the global reference slot was changed to 0x0"},
+    {"ExceptionEscapingTheEntry",
+     [](Host& host, const Project&) {
+         return host.callEntryPoint(
+             [](const HostBasicSuite*, int32_t, int32_t, HostPluginId, HostGlobalRefcon*) -> HostErr {
+                 throw std::runtime_error("no registry");
+             },
+             7);
+     },
+     kErrGeneric, "entry point: exception crossed into the host: no registry"},
 };
 
 void PrintTo(const ViolationCase& slip, std::ostream* out)
@@ -273,6 +327,155 @@ TEST_P(ViolationTest, IsRecordedWithItsContext)
 
 INSTANTIATE_TEST_SUITE_P(Slips, ViolationTest, ::testing::ValuesIn(violationCases),
                          [](const ::testing::TestParamInfo<ViolationCase>& info) { return info.param.name; });
+
+// The model running out of memory inside a call: the plug-in gets the host's error code
+// and no exception; nothing happens and no violation is recorded.
+struct HostFailureCase {
+    const char* name;
+    const char* suite;
+    int32_t version;
+    int function;
+    std::function<HostErr(Host&, const Project&)> call;
+    std::function<bool(const Host&, const Project&)> unchanged;
+};
+
+const HostFailureCase hostFailureCases[] = {
+    {"KeyframeInsert", "AEGP Keyframe Suite", 3, 2,
+     [](Host&, const Project& p) {
+         const HostTime time = {1, 24};
+         int32_t index = -1;
+         const HostErr err = p.keyframeSuite3->insertKeyframe(p.stream, HOST_TIME_MODE_LAYER, &time, &index);
+         return index == -1 ? err : HOST_ERR_NONE;
+     },
+     [](const Host& host, const Project& p) {
+         return host.layer(p.nullLayer)->streams.at(HOST_STREAM_ROTATION).keyframeCount() == 0;
+     }},
+    {"NewNull", "AEGP Comp Suite", 15, 25,
+     [](Host& host, const Project& p) {
+         const uint16_t name[] = {'m', 0};
+         const HostTime duration = {0, 0};
+         HostLayerH layer = nullptr;
+         const HostErr err =
+             p.compSuite15->createNullInComp(name, host.composition(p.comp)->handle, &duration, &layer);
+         return layer ? HOST_ERR_NONE : err;
+     },
+     [](const Host& host, const Project&) { return host.compositions().front()->layers.size() == 1; }},
+    {"NewCommandNumber", "AEGP Command Suite", 1, 0,
+     [](Host&, const Project& p) {
+         HostCommand command = 0;
+         const HostErr err = p.commandSuite1->getUniqueCommand(&command);
+         return command ? HOST_ERR_NONE : err;
+     },
+     [](const Host& host, const Project&) { return host.menuCommands().empty(); }},
+    {"FormattedPrint", "PF ANSI Suite", 1, 15,
+     [](Host&, const Project& p) {
+         char buffer[16] = "untouched";
+         const int result = p.ansiSuite1->formatPrint(buffer, "%d", 3);
+         return std::string(buffer) == "untouched" ? result : HOST_ERR_NONE;
+     },
+     [](const Host&, const Project&) { return true; }},
+};
+
+void PrintTo(const HostFailureCase& failure, std::ostream* out)
+{
+    *out << failure.name;
+}
+
+class HostFailureTest : public HostModelTest, public ::testing::WithParamInterface<HostFailureCase> {};
+
+TEST_P(HostFailureTest, ReturnsTheHostsOwnErrorWithoutEffect)
+{
+    const HostFailureCase& failure = GetParam();
+    host.throwInFunction(failure.suite, failure.version, failure.function);
+    EXPECT_EQ(failure.call(host, p), kErrHostFailure);
+    EXPECT_TRUE(failure.unchanged(host, p));
+    ASSERT_FALSE(host.calls().empty());
+    const CallRecord& logged = host.calls().back();
+    EXPECT_EQ(logged.suite, std::string(failure.suite) + ":" + std::to_string(failure.version));
+    EXPECT_EQ(logged.function, failure.function);
+    EXPECT_EQ(logged.result, kErrHostFailure);
+
+    host.clearFaults();
+    EXPECT_NE(failure.call(host, p), kErrHostFailure) << "clearFaults ends the failure";
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, HostFailureTest, ::testing::ValuesIn(hostFailureCases),
+                         [](const ::testing::TestParamInfo<HostFailureCase>& info) { return info.param.name; });
+
+// The update-menu hook below enables command 1 and disables command 2 in its first round,
+// and only disables command 1 in its second.
+const HostCommandSuite1* menuHookCommands = nullptr;
+int menuHookRound = 0;
+
+HostErr twoRoundMenuHook(HostGlobalRefcon, HostHookRefcon, int32_t)
+{
+    if (++menuHookRound == 1) {
+        menuHookCommands->enableCommand(1);
+        menuHookCommands->disableCommand(2);
+    } else {
+        menuHookCommands->disableCommand(1);
+    }
+    return HOST_ERR_NONE;
+}
+
+TEST_F(HostModelTest, CommandStateIsWhatTheLastUpdateMenuSaid)
+{
+    for (const char* text : {"one", "two"}) {
+        HostCommand command = 0;
+        p.commandSuite1->getUniqueCommand(&command);
+        p.commandSuite1->insertMenuCommand(command, text, HOST_MENU_EDIT, HOST_MENU_INSERT_AT_BOTTOM);
+    }
+    const auto states = [&] {
+        std::vector<std::optional<bool>> result;
+        for (const MenuCommand& command : host.menuCommands())
+            result.push_back(command.enabled);
+        return result;
+    };
+    EXPECT_EQ(states(), (std::vector<std::optional<bool>>{std::nullopt, std::nullopt}));
+
+    menuHookCommands = p.commandSuite1;
+    p.registerSuite6->registerUpdateMenuHook(7, &twoRoundMenuHook, nullptr);
+    ASSERT_EQ(host.runUpdateMenuHook(), HOST_ERR_NONE);
+    EXPECT_EQ(states(), (std::vector<std::optional<bool>>{true, false}));
+    ASSERT_EQ(host.runUpdateMenuHook(), HOST_ERR_NONE);
+    EXPECT_EQ(states(), (std::vector<std::optional<bool>>{false, std::nullopt}));
+}
+
+// Reports the memory statistics under the id it is given.
+HostErr memStatsEntry(const HostBasicSuite* basic, int32_t, int32_t, HostPluginId pluginId, HostGlobalRefcon*)
+{
+    const void* table = nullptr;
+    basic->acquireSuite("AEGP Memory Suite", 1, &table);
+    int32_t count = 0;
+    int32_t size = 0;
+    const HostErr err = static_cast<const HostMemorySuite1*>(table)->getMemStats(pluginId, &count, &size);
+    basic->releaseSuite("AEGP Memory Suite", 1);
+    return err;
+}
+
+TEST(HostPluginIdTest, IsTheIdOfTheFirstEntryCallAndNoneBefore)
+{
+    Host host;
+    CurrentHost current(host);
+    const void* table = nullptr;
+    host.basicSuite()->acquireSuite("AEGP Memory Suite", 1, &table);
+    int32_t count = 0;
+    int32_t size = 0;
+    EXPECT_EQ(static_cast<const HostMemorySuite1*>(table)->getMemStats(7, &count, &size), kErrParameter);
+    host.basicSuite()->releaseSuite("AEGP Memory Suite", 1);
+    EXPECT_EQ(host.takeViolations(),
+              std::vector<std::string>{
+                  "AEGP Memory Suite:1 fn 7 (7): plug-in id 7 before the host gave the plug-in an id"});
+
+    EXPECT_EQ(host.callEntryPoint(&memStatsEntry, 7), HOST_ERR_NONE);
+    EXPECT_EQ(host.callEntryPoint(&memStatsEntry, 9), kErrParameter);
+    EXPECT_EQ(host.pluginId(), std::optional<HostPluginId>(7));
+    EXPECT_EQ(host.takeViolations(),
+              std::vector<std::string>{
+                  "AEGP Memory Suite:1 fn 7 (9): plug-in id 9, not the host's id for the plug-in, 7"});
+    host.finish();
+    EXPECT_EQ(host.violations(), std::vector<std::string>{});
+}
 
 TEST(HostFinishTest, EverySuiteStillHeldIsAViolation)
 {
