@@ -58,6 +58,8 @@ void BM_Paste(benchmark::State& state)
             // As the hostsim program runs it: nothing reads the call log.
             host->setCallLog(false);
             HostSim::CurrentHost current(*host);
+            // As if the entry point had been given the id the command carries.
+            host->setPluginId(kPluginId);
             const HostItemH comp = host->addComposition("Comp 1", {0, 24}, {1, 1});
             host->setActiveItem(comp);
             host->setMostRecentComposition(comp);
