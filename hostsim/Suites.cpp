@@ -678,7 +678,8 @@ HostErr getItemPixelAspectRatio(HostItemH item, HostRatio* ratio)
         case ItemKind::Folder:
             return call.finish(kErrParameter);
         }
-        return call.finishWith(HOST_ERR_NONE, [&] { return "{" + number(ratio->num) + ", " + number(ratio->den) + "}"; });
+        return call.finishWith(HOST_ERR_NONE,
+                               [&] { return "{" + number(ratio->num) + ", " + number(ratio->den) + "}"; });
     });
 }
 
