@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -172,7 +173,10 @@ void* GlobalLock(HGLOBAL handle)
     if (!memory || board.lockFails)
         return nullptr;
     if (memory->lockCount == 0) {
-        memory->locked.reset(new WCHAR[memory->units.size()]);
+        // As the system's call, it fails rather than throws.
+        memory->locked.reset(new (std::nothrow) WCHAR[memory->units.size()]);
+        if (!memory->locked)
+            return nullptr;
         std::copy(memory->units.begin(), memory->units.end(), memory->locked.get());
     }
     ++memory->lockCount;
