@@ -119,9 +119,9 @@ TEST_F(ReceiverTest, HostCallsOfOnePositionRowInOrderWithTheirArguments)
     EXPECT_EQ(calls, (std::vector<std::string>{
                          "AEGP Stream Suite:8 3(7, layer#1, 1 -> stream#1)",
                          "AEGP Layer Suite:11 14(layer#1, 1 -> {48, 24})",
-                         "AEGP Keyframe Suite:3 2(stream#1, 0, {60, 24} -> 0)",
                          "AEGP Item Suite:10 2(-> item#1)",
                          "AEGP Item Suite:10 17(item#1 -> {9, 10})",
+                         "AEGP Keyframe Suite:3 2(stream#1, 0, {60, 24} -> 0)",
                          "AEGP Keyframe Suite:3 5(stream#1, 0, (800, 540, 0))",
                      }));
 }
@@ -405,13 +405,14 @@ void PrintTo(const RatioCase& c, std::ostream* os) { *os << c.name; }
 
 class UnusableRatioTest : public ReceiverTest, public ::testing::WithParamInterface<RatioCase> {};
 
-TEST_P(UnusableRatioTest, RejectsPositionRowsOnly)
+TEST_P(UnusableRatioTest, RejectsPositionRowsOnlyLeavingNoKeyframe)
 {
     composition().pixelAspectRatio = GetParam().ratio;
     MotionDataReceiver receiver(layer, *commandSuites, testPluginId);
     EXPECT_EQ(parserError([&] { receiver(makeBlock("Position", {{"0", "1", "2", "3"}})); }),
               "MotionDataReceiver: invalid pixel aspect ratio");
-    EXPECT_EQ(callsInto("AEGP Keyframe Suite:3").size(), 1u) << "inserted, no value set";
+    EXPECT_EQ(callsInto("AEGP Keyframe Suite:3"), std::vector<std::string>{});
+    EXPECT_EQ(keyframes(HOST_STREAM_POSITION).size(), 0u);
 
     receiver(makeBlock("Scale", {{"0", "1", "2", "3"}}));
     EXPECT_EQ(keyframes(HOST_STREAM_SCALE).size(), 1u);
@@ -424,7 +425,7 @@ INSTANTIATE_TEST_SUITE_P(Receivers, UnusableRatioTest,
                              return std::string(info.param.name);
                          });
 
-TEST_F(ReceiverTest, PositionRowsNeedAnActiveItemWithARatio)
+TEST_F(ReceiverTest, PositionRowsNeedAnActiveItemWithARatioAndLeaveNoKeyframeWithout)
 {
     MotionDataReceiver receiver(layer, *commandSuites, testPluginId);
     host.setActiveItem(nullptr);
@@ -435,6 +436,9 @@ TEST_F(ReceiverTest, PositionRowsNeedAnActiveItemWithARatio)
     host.setActiveItem(host.addFolder("Folder"));
     EXPECT_EQ(parserError([&] { receiver(makeBlock("Position", {{"0", "1", "2", "3"}})); }),
               "MotionDataReceiver: invalid pixel aspect ratio");
+
+    EXPECT_EQ(callsInto("AEGP Keyframe Suite:3"), std::vector<std::string>{});
+    EXPECT_EQ(keyframes(HOST_STREAM_POSITION).size(), 0u);
 }
 
 // --- Host calls that fail: nothing is done with an out-value the host did not give
@@ -474,10 +478,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReceiverFailedCallCase{"keyframe_insert", "AEGP Keyframe Suite", 3, 2,
                        "MotionDataReceiver: the host did not insert the keyframe", {"2(stream#1, 0, {48, 24})"}, 0},
         ReceiverFailedCallCase{"active_item", "AEGP Item Suite", 10, 2,
-                       "MotionDataReceiver: no active item for the pixel aspect ratio",
-                       {"2(stream#1, 0, {48, 24} -> 0)"}, 1},
+                       "MotionDataReceiver: no active item for the pixel aspect ratio", {}, 0},
         ReceiverFailedCallCase{"pixel_aspect_ratio", "AEGP Item Suite", 10, 17,
-                       "MotionDataReceiver: invalid pixel aspect ratio", {"2(stream#1, 0, {48, 24} -> 0)"}, 1}),
+                       "MotionDataReceiver: invalid pixel aspect ratio", {}, 0}),
     [](const ::testing::TestParamInfo<ReceiverFailedCallCase>& info) { return std::string(info.param.name); });
 
 // --- Header receiver, asserter and the suite cache
