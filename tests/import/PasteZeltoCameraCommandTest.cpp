@@ -306,6 +306,18 @@ INSTANTIATE_TEST_SUITE_P(
                        "PasteZeltoCameraCommand: the zoom is not a finite number", {"zelto camera"}, {2}, false}),
     [](const ::testing::TestParamInfo<ParseErrorCase>& info) { return std::string(info.param.name); });
 
+TEST_F(PasteTest, FilmSizeThatIsNotANumberNeverReachesTheCamera)
+{
+    const RunResult run = paste(Track::header("*FilmSize: nan\r\n*FocalLength: 35\r\n") +
+                                Track::section(cameraBlocks) + "\r\n");
+    EXPECT_EQ(run.result, 1);
+    EXPECT_EQ(run.standardError, "Parse error: PasteZeltoCameraCommand: the zoom is not a finite number\n");
+    ASSERT_EQ(layers().size(), 1u);
+    EXPECT_EQ(layers()[0]->filmSize, std::nullopt);
+    EXPECT_EQ(callsInto("AEGP Camera Suite:2"), std::vector<std::string>{});
+    EXPECT_EQ(keyframes(*layers()[0], HOST_STREAM_POSITION).size(), 2u) << "the section is still read";
+}
+
 struct NoNullsCase {
     const char* name;
     std::string headerLines;
