@@ -10,13 +10,16 @@ namespace PluginUtil {
 
 namespace {
 
-// The one line that tells the user a command failed. Builds no string, so it still
-// works after std::bad_alloc, and lets nothing escape: a std::cerr set to throw on
-// failure must not carry an exception into the host.
+// The one line that tells the user a command failed: a line break in the reason becomes
+// a blank. Builds no string, so it still works after std::bad_alloc, and lets nothing
+// escape: a std::cerr set to throw on failure must not carry an exception into the host.
 void reportCommandFailure(const std::string& menuText, const char* reason) noexcept
 {
     try {
-        std::cerr << "Command \"" << menuText << "\" failed: " << reason << std::endl;
+        std::cerr << "Command \"" << menuText << "\" failed: ";
+        for (const char* c = reason; *c; ++c)
+            std::cerr.put(*c == '\n' || *c == '\r' ? ' ' : *c);
+        std::cerr << std::endl;
     } catch (...) {
     }
 }
