@@ -159,6 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         TimeCase{"division_before_multiplication_in_single_precision", "100", 24.0f, {0, 30}, {124, 30}},
         TimeCase{"truncation_toward_zero", "-1", 24.0f, {0, 1000}, {-41, 1000}},
         TimeCase{"frame_that_is_no_integer_lands_on_the_base", "abc", 24.0f, {48, 24}, {48, 24}},
+        TimeCase{"frame_followed_by_a_no_break_space", "12\u00a0", 24.0f, {48, 24}, {60, 24}},
         TimeCase{"fractional_units_per_second", "30", 29.97f, {0, 2997}, {3000, 2997}},
         TimeCase{"sum_at_the_top_of_32_bits_is_kept", "1", 1.0f, {2147483646, 1}, {2147483647, 1}}),
     [](const ::testing::TestParamInfo<TimeCase>& info) { return std::string(info.param.name); });
@@ -189,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"not_a_number_gives_0", "abc", 0.0},
                       ValueCase{"beyond_the_float_range_gives_0", "1e39", 0.0},
                       ValueCase{"infinity_is_beyond_the_float_range", "inf", 0.0},
-                      ValueCase{"negative", "-12.5", -12.5}),
+                      ValueCase{"negative", "-12.5", -12.5},
+                      ValueCase{"unicode_minus_sign_is_no_minus_sign", "\u2212" "12.5", 0.0}),
     [](const ::testing::TestParamInfo<ValueCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ReceiverTest, ScaleValuesPassUnchangedWithoutAskingForThePixelAspectRatio)
