@@ -2,6 +2,7 @@
 
 #include "hostsim/winclipboard/ClipboardControl.h"
 #include "plugins/zelto3dImporter/EntryPoints.h"
+#include "pluginutil/PluginRegistry.h"
 
 #include <QLatin1String>
 #include <QString>
@@ -18,6 +19,7 @@ const std::string menuText = "Paste zelto camera";
 const char* const trackHeader = "*Zelto 3D Track Importer 1.0 Data";
 const std::string parseErrorPrefix = "Parse error: ";
 const std::string ignoringPrefix = "HeaderParser: ignoring unrecognised line: '";
+const std::string commandFailedPrefix = "Command \"" + menuText + "\" failed: ";
 
 // The hooks as the registry registered them with the first host.
 std::optional<HostSim::RegisteredHooks> registeredHooks;
@@ -132,9 +134,16 @@ std::string PasteRun::checkStandardError(bool strictResult) const
         return "standard error ends inside a line";
     const std::vector<std::string> writtenLines = lines(written);
     size_t parseErrors = 0;
+    size_t commandFailures = 0;
     for (size_t i = 0; i < writtenLines.size(); ++i) {
         const std::string& line = writtenLines[i];
-        if (startsWith(line, parseErrorPrefix)) {
+        if (startsWith(line, commandFailedPrefix)) {
+            ++commandFailures;
+            if (i + 1 != writtenLines.size())
+                return "standard error goes on after the command failure line";
+            if (line.size() == commandFailedPrefix.size())
+                return "command failure line without a reason";
+        } else if (startsWith(line, parseErrorPrefix)) {
             ++parseErrors;
             if (i + 1 != writtenLines.size())
                 return "standard error goes on after the parse error line";
@@ -144,6 +153,10 @@ std::string PasteRun::checkStandardError(bool strictResult) const
             return "unexpected line on standard error: " + line;
         }
     }
+    // A command that threw fails with one line of its own, whatever the run checks.
+    if (commandFailures != (commandResult == PluginUtil::hostErrorFromException ? 1u : 0u))
+        return "result " + std::to_string(commandResult) + " with " + std::to_string(commandFailures)
+               + " command failure lines";
     if (strictResult && parseErrors != (commandResult == 1 ? 1u : 0u))
         return "result " + std::to_string(commandResult) + " with " + std::to_string(parseErrors)
                + " parse error lines";

@@ -3,8 +3,28 @@
 #include "pluginutil/HostSuites.h"
 
 #include <cstdint>
+#include <exception>
+#include <iostream>
 
 namespace PluginUtil {
+
+namespace {
+
+// The one line that tells the user a command failed: a line break in the reason becomes
+// a blank. Builds no string, so it still works after std::bad_alloc, and lets nothing
+// escape: a std::cerr set to throw on failure must not carry an exception into the host.
+void reportCommandFailure(const std::string& menuText, const char* reason) noexcept
+{
+    try {
+        std::cerr << "Command \"" << menuText << "\" failed: ";
+        for (const char* c = reason; *c; ++c)
+            std::cerr.put(*c == '\n' || *c == '\r' ? ' ' : *c);
+        std::cerr << std::endl;
+    } catch (...) {
+    }
+}
+
+} // namespace
 
 const std::string& reportName()
 {
@@ -61,8 +81,7 @@ HostErr PluginRegistry::registerMenuHooks()
 
 HostErr PluginRegistry::addMenuItem(boost::shared_ptr<AEMenuItem> item)
 {
-    PluginRegistry& registry = instance();
-    HostSuites suites(registry.basicSuite);
+    HostSuites suites(basicSuite);
     const HostCommandSuite1* commandSuite = suites.commandSuite1();
     // Left as it is when the host fails to write a number.
     HostCommand number = 0;
@@ -70,7 +89,7 @@ HostErr PluginRegistry::addMenuItem(boost::shared_ptr<AEMenuItem> item)
     item->number = number;
     const std::string text = item->menuText();
     commandSuite->insertMenuCommand(item->number, text.c_str(), item->menuId, item->position);
-    registry.menuItems.push_back(item);
+    menuItems.push_back(item);
     return HOST_ERR_NONE;
 }
 
@@ -92,20 +111,25 @@ HostErr PluginRegistry::onCommand(HostCommand command, HostBool* handled)
 {
     if (handled)
         *handled = 0;
-    for (const boost::shared_ptr<AEMenuItem>& item : menuItems) {
-        if (item->commandNumber() != command)
+    for (const boost::shared_ptr<AEMenuItem>& listed : menuItems) {
+        if (listed->commandNumber() != command)
             continue;
         if (handled)
             *handled = 1;
-        // Our own share, so the command outlives anything its execute does to the list.
+        // Our own shares, so item and command outlive anything execute does to the list.
+        const boost::shared_ptr<AEMenuItem> item = listed;
         const boost::shared_ptr<AECommand> chosen = item->command;
         if (!chosen)
             return HOST_ERR_NONE;
         try {
             return chosen->execute();
+        } catch (const std::exception& error) {
+            reportCommandFailure(item->text, error.what());
         } catch (...) {
-            return HOST_ERR_NONE;
+            reportCommandFailure(item->text, "unknown exception");
         }
+        // A command that threw did not do its work: no success for the host.
+        return hostErrorFromException;
     }
     return HOST_ERR_NONE;
 }
@@ -136,7 +160,7 @@ HostErr PluginRegistry::commandHook(HostGlobalRefcon, HostHookRefcon, HostComman
     try {
         return instance().onCommand(command, handled);
     } catch (...) {
-        return HOST_ERR_NONE;
+        return hostErrorFromException;
     }
 }
 

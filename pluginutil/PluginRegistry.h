@@ -12,9 +12,9 @@
 
 namespace PluginUtil {
 
-// What the update-menu and death hooks return to the host when their operation
-// threw (a missing suite, also one met in a command's isEnabled). Kept apart
-// from the small codes the host and our commands return, so a log tells them apart.
+// What the hooks return to the host when their operation threw (a missing suite,
+// also one met in a command's isEnabled or execute). Kept apart from the small
+// codes the host and our commands return, so a log tells them apart.
 constexpr HostErr hostErrorFromException = 1000;
 
 // The name the leak report at shutdown carries.
@@ -38,10 +38,11 @@ public:
 
     // Has the host number the item, inserts its menu command and appends the item
     // (0). Needs a completed set-up; on a missing suite appends nothing.
-    static HostErr addMenuItem(boost::shared_ptr<AEMenuItem> item);
+    HostErr addMenuItem(boost::shared_ptr<AEMenuItem> item);
 
     // Host hooks, registered by the set-up. They only forward to the instance.
-    // commandHook returns the chosen command's execute result, 0 when it threw.
+    // commandHook returns the chosen command's execute result; when execute threw,
+    // hostErrorFromException with the command handled and one line on std::cerr.
     static HostErr commandHook(HostGlobalRefcon pluginRefcon, HostHookRefcon hookRefcon, HostCommand command,
                                int32_t hookPriority, HostBool alreadyHandled, HostBool* handled);
     // Both return hostErrorFromException when their operation threw.
@@ -56,7 +57,7 @@ private:
                   HostPluginId pluginId, HostGlobalRefcon* globalRefcon);
     HostErr registerMenuHooks();
     HostErr onUpdateMenu();
-    // Sets *handled when an item of ours has the number; swallows whatever its command throws.
+    // Sets *handled when an item of ours has the number; catches whatever its command throws.
     HostErr onCommand(HostCommand command, HostBool* handled);
     // Empties the item list, then reports host memory still held; returns the report's code.
     HostErr onDeath();

@@ -67,6 +67,32 @@ bool plainDecimal(const QString& text, double& value)
     return error == std::errc() && end == buffer + size;
 }
 
+// White space around a number as Qt 4.6 skips it (QChar::isSpace on Unicode 5.0 data):
+// tab to carriage return and the separator categories. Qt 6 differs: it counts U+0085
+// and not U+180E, and skips none beyond ASCII around an integer.
+bool isSpaceAroundNumber(char16_t c)
+{
+    if (c == u' ' || (c >= u'\t' && c <= u'\r'))
+        return true;
+    if (c < 0xa0)
+        return false;
+    return c == 0xa0 || c == 0x1680 || c == 0x180e || (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029
+           || c == 0x202f || c == 0x205f || c == 0x3000;
+}
+
+// The text without the white space around it, ready for Qt 6.
+QStringView numberPart(const QString& text)
+{
+    const QChar* chars = text.constData();
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isSpaceAroundNumber(chars[begin].unicode()))
+        ++begin;
+    while (end > begin && isSpaceAroundNumber(chars[end - 1].unicode()))
+        --end;
+    return QStringView(chars + begin, end - begin);
+}
+
 double qtToDouble(const QString& text, bool* converted)
 {
     double value = 0.0;
@@ -74,7 +100,15 @@ double qtToDouble(const QString& text, bool* converted)
         *converted = true;
         return value;
     }
-    return text.toDouble(converted);
+    const QStringView number = numberPart(text);
+    // Qt 6 would skip U+0085 around a decimal and read U+2212 MINUS SIGN as '-', in the
+    // exponent too; to Qt 4.6's C locale the first is no white space, the second no sign.
+    if (number.isEmpty() || number.front().isSpace() || number.back().isSpace()
+        || number.contains(QChar(0x2212))) {
+        *converted = false;
+        return 0.0;
+    }
+    return number.toDouble(converted);
 }
 
 // The frame column: [-]digits, at most nine of them, cannot overflow; the rest goes to Qt.
@@ -93,7 +127,12 @@ int qtToInt(const QString& text, bool* converted)
             return firstDigit ? -value : value;
         }
     }
-    return text.toInt(converted, 10);
+    return numberPart(text).toInt(converted, 10);
+}
+
+uint qtToUInt(const QString& text, bool* converted)
+{
+    return numberPart(text).toUInt(converted, 10);
 }
 
 } // namespace
@@ -132,7 +171,7 @@ int32_t toInt(const QString& text, bool* ok)
 uint32_t toUInt(const QString& text, bool* ok)
 {
     bool converted = false;
-    const uint value = text.toUInt(&converted, 10);
+    const uint value = qtToUInt(text, &converted);
     report(ok, converted);
     return converted ? value : 0u;
 }

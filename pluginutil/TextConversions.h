@@ -9,7 +9,10 @@ namespace PluginUtil {
 
 // Number conversions of clipboard text with the results the import relies on,
 // whatever the installed Qt happens to return. Each gives 0 and sets *ok to
-// false (when ok is given) on failure. White space around the number is allowed.
+// false (when ok is given) on failure. White space around the number is allowed,
+// Unicode white space included, for integers too: ASCII white space, U+00A0,
+// U+1680, U+180E, U+2000 to U+200A, U+2028, U+2029, U+202F, U+205F and U+3000
+// (not U+0085). Only ASCII '-' is a minus sign; U+2212 makes no number.
 
 // Single precision through double precision. A number beyond the float range
 // (infinities included) fails; one too small to be told from 0 gives 0 and

@@ -34,7 +34,7 @@ HostErr registerPasteCommand(const HostBasicSuite* basicSuite, int32_t majorVers
 
     const boost::shared_ptr<PluginUtil::AEMenuItem> item(
         new PluginUtil::AEMenuItem(command, pasteMenuText, HOST_MENU_EDIT, HOST_MENU_INSERT_AT_BOTTOM));
-    PluginRegistry::addMenuItem(item);
+    PluginRegistry::instance().addMenuItem(item);
     return result;
 }
 

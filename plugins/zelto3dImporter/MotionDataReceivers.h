@@ -77,12 +77,15 @@ public:
 
             const HostTime time = keyframeTime(PluginUtil::toInt(row.at(0)), base);
 
-            // Converted before the insert, so a rejected value leaves no keyframe behind.
+            // Complete before the insert, ratio included, so a refused row leaves no keyframe behind.
             HostStreamValue value = {stream, {0.0, 0.0, 0.0}};
             if (knownCount) {
                 for (int32_t i = 0; i < valueCount; ++i)
                     value.value[i] = finiteValue(row.at(i + 1));
             }
+            // Positions are in the active item's pixels; a scale is a percentage and stays as it is.
+            if (valueCount == 3 && streamIndex == HOST_STREAM_POSITION)
+                value.value[0] /= activeItemPixelAspectRatio();
 
             int32_t keyIndex = 0;
             if (suites.keyframeSuite3()->insertKeyframe(stream, HOST_TIME_MODE_LAYER, &time, &keyIndex)
@@ -91,9 +94,6 @@ public:
 
             if (!knownCount)
                 throw PluginUtil::ParserException("MotionDataReceiver: invalid number of elements");
-            // Positions are in the active item's pixels; a scale is a percentage and stays as it is.
-            if (valueCount == 3 && streamIndex == HOST_STREAM_POSITION)
-                value.value[0] /= activeItemPixelAspectRatio();
 
             suites.keyframeSuite3()->setKeyframeValue(stream, keyIndex, &value);
         }

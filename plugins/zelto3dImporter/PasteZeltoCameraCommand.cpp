@@ -110,8 +110,11 @@ HostErr PasteZeltoCameraCommand::execute()
     try {
         const HeaderParser header(stream);
 
+        // A film size that is no number never reaches the camera; the zoom made from it
+        // is no number either and ends the paste below.
         const double filmSize = header.filmSize;
-        suites.cameraSuite2()->setCameraFilmSize(camera, HOST_FILM_SIZE_UNITS_HORIZONTAL, &filmSize);
+        if (std::isfinite(filmSize))
+            suites.cameraSuite2()->setCameraFilmSize(camera, HOST_FILM_SIZE_UNITS_HORIZONTAL, &filmSize);
 
         CameraMotionDataReceiver cameraReceiver(camera, suites, pluginId);
         AEKeyframeHeaderReceiver cameraHeaderReceiver(&cameraReceiver);

@@ -97,7 +97,7 @@ protected:
     HostCommand add(boost::shared_ptr<PluginUtil::AECommand> command, const std::string& text = "Paste zelto camera")
     {
         boost::shared_ptr<PluginUtil::AEMenuItem> item = makeItem(command, text);
-        PluginUtil::PluginRegistry::addMenuItem(item);
+        PluginUtil::PluginRegistry::instance().addMenuItem(item);
         return item->commandNumber();
     }
 

@@ -1,6 +1,11 @@
 #include "FrameFixture.h"
 
+#include "tests/support/CerrCapture.h"
+
 #include <functional>
+#include <iostream>
+#include <new>
+#include <streambuf>
 
 namespace FrameTests {
 namespace {
@@ -120,8 +125,8 @@ TEST_F(FrameTest, AddMenuItemNumbersItemsAndInsertsTheirCommands)
     const boost::shared_ptr<AEMenuItem> first = makeItem(boost::make_shared<FixedCommand>(), "First");
     const boost::shared_ptr<AEMenuItem> second = makeItem(boost::make_shared<FixedCommand>(), "Second");
 
-    EXPECT_EQ(PluginRegistry::addMenuItem(first), HOST_ERR_NONE);
-    EXPECT_EQ(PluginRegistry::addMenuItem(second), HOST_ERR_NONE);
+    EXPECT_EQ(PluginRegistry::instance().addMenuItem(first), HOST_ERR_NONE);
+    EXPECT_EQ(PluginRegistry::instance().addMenuItem(second), HOST_ERR_NONE);
 
     ASSERT_EQ(host.menuCommands().size(), 2u);
     const HostSim::MenuCommand& inserted = host.menuCommands()[0];
@@ -141,7 +146,7 @@ TEST_F(FrameTest, AddMenuItemBeforeSetUpFailsAndAppendsNothing)
 {
     const boost::shared_ptr<AEMenuItem> item = makeItem(boost::make_shared<FixedCommand>());
     try {
-        PluginRegistry::addMenuItem(item);
+        PluginRegistry::instance().addMenuItem(item);
         ADD_FAILURE() << "no exception";
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "Missing suite error.");
@@ -160,7 +165,7 @@ TEST_F(FrameTest, AddMenuItemWithoutCommandSuiteAppendsNothing)
     host.refuseSuite("AEGP Command Suite", 1, HostSim::Refusal::NullTable);
     const boost::shared_ptr<AEMenuItem> item = makeItem(boost::make_shared<FixedCommand>());
 
-    EXPECT_THROW(PluginRegistry::addMenuItem(item), std::runtime_error);
+    EXPECT_THROW(PluginRegistry::instance().addMenuItem(item), std::runtime_error);
 
     EXPECT_EQ(item.use_count(), 1);
     bool handled = true;
@@ -222,6 +227,7 @@ struct CommandCase {
     bool chooseOtherCommand;
     bool handled;
     HostErr result;
+    std::string standardError;
 };
 
 void PrintTo(const CommandCase& row, std::ostream* out)
@@ -231,41 +237,85 @@ void PrintTo(const CommandCase& row, std::ostream* out)
 
 class CommandHookTest : public FrameTest, public ::testing::WithParamInterface<CommandCase> {};
 
+// Throws what the factory makes, from execute.
+template <typename Make>
 class ThrowingCommand : public AECommand {
 public:
-    HostErr execute() override { throw std::runtime_error("Missing suite error."); }
+    explicit ThrowingCommand(Make make) : make(make) {}
+    HostErr execute() override { throw make(); }
+
+private:
+    Make make;
 };
 
-class ThrowingAnythingCommand : public AECommand {
-public:
-    HostErr execute() override { throw 7; }
-};
+template <typename Make>
+std::function<boost::shared_ptr<AECommand>()> throwing(Make make)
+{
+    return [make] { return boost::make_shared<ThrowingCommand<Make>>(make); };
+}
 
-TEST_P(CommandHookTest, SetsHandledFlagAndReturnsResult)
+TEST_P(CommandHookTest, SetsHandledFlagReturnsResultAndReportsAFailure)
 {
     ASSERT_EQ(initialise(), HOST_ERR_NONE);
     const HostCommand ours = add(GetParam().command());
     const HostCommand chosen = GetParam().chooseOtherCommand ? ours + 1000 : ours;
 
     bool handled = !GetParam().handled;
+    TestSupport::CerrCapture cerr;
     EXPECT_EQ(host.runCommandHook(chosen, &handled), GetParam().result);
     EXPECT_EQ(handled, GetParam().handled);
+    EXPECT_EQ(cerr.text(), GetParam().standardError);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Frame, CommandHookTest,
     ::testing::Values(
         CommandCase{"ForeignCommandIsLeftToTheHost", [] { return boost::make_shared<FixedCommand>(5); }, true, false,
-                    HOST_ERR_NONE},
+                    HOST_ERR_NONE, ""},
         CommandCase{"ExecuteResultGoesBackToTheHost", [] { return boost::make_shared<FixedCommand>(5); }, false,
-                    true, 5},
-        CommandCase{"ThrowingExecuteIsHandledWithZero", [] { return boost::make_shared<ThrowingCommand>(); },
-                    false, true, HOST_ERR_NONE},
-        CommandCase{"ExecuteThrowingANonExceptionIsHandledWithZero",
-                    [] { return boost::make_shared<ThrowingAnythingCommand>(); }, false, true, HOST_ERR_NONE},
+                    true, 5, ""},
+        CommandCase{"ExecuteThrowingAMissingSuiteFailsWithItsMessage",
+                    throwing([] { return std::runtime_error("Missing suite error."); }), false, true,
+                    PluginUtil::hostErrorFromException,
+                    "Command \"Paste zelto camera\" failed: Missing suite error.\n"},
+        CommandCase{"ReasonWithLineBreaksStaysOnOneLine",
+                    throwing([] { return std::runtime_error("first\r\nsecond\nthird"); }), false, true,
+                    PluginUtil::hostErrorFromException,
+                    "Command \"Paste zelto camera\" failed: first  second third\n"},
+        CommandCase{"ExecuteRunningOutOfMemoryFails", throwing([] { return std::bad_alloc(); }), false, true,
+                    PluginUtil::hostErrorFromException, "Command \"Paste zelto camera\" failed: std::bad_alloc\n"},
+        CommandCase{"ExecuteThrowingANonExceptionFailsAsUnknown", throwing([] { return 7; }), false, true,
+                    PluginUtil::hostErrorFromException,
+                    "Command \"Paste zelto camera\" failed: unknown exception\n"},
         CommandCase{"ItemWithoutCommandIsHandledWithZero", [] { return boost::shared_ptr<AECommand>(); }, false,
-                    true, HOST_ERR_NONE}),
+                    true, HOST_ERR_NONE, ""}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+// Fails every write, so a std::cerr set to throw on a bad write does throw.
+class RefusingBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+TEST_F(FrameTest, CommandFailureReportThatCannotBeWrittenStaysInsideTheHook)
+{
+    ASSERT_EQ(initialise(), HOST_ERR_NONE);
+    const HostCommand number = add(throwing([] { return std::runtime_error("Missing suite error."); })());
+
+    RefusingBuffer refusing;
+    std::streambuf* const previous = std::cerr.rdbuf(&refusing);
+    std::cerr.exceptions(std::ios_base::badbit);
+    HostBool handled = 0;
+    HostErr result = HOST_ERR_NONE;
+    EXPECT_NO_THROW(
+        result = PluginRegistry::commandHook(nullptr, nullptr, number, HOST_HOOK_PRIORITY_BEFORE_HOST, 0, &handled));
+    std::cerr.exceptions(std::ios_base::goodbit);
+    std::cerr.clear();
+    std::cerr.rdbuf(previous);
+
+    EXPECT_EQ(result, PluginUtil::hostErrorFromException);
+    EXPECT_EQ(handled, 1);
+}
 
 TEST_F(FrameTest, CommandHookWithNoItemsClearsTheHandledFlag)
 {

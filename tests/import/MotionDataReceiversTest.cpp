@@ -119,9 +119,9 @@ TEST_F(ReceiverTest, HostCallsOfOnePositionRowInOrderWithTheirArguments)
     EXPECT_EQ(calls, (std::vector<std::string>{
                          "AEGP Stream Suite:8 3(7, layer#1, 1 -> stream#1)",
                          "AEGP Layer Suite:11 14(layer#1, 1 -> {48, 24})",
-                         "AEGP Keyframe Suite:3 2(stream#1, 0, {60, 24} -> 0)",
                          "AEGP Item Suite:10 2(-> item#1)",
                          "AEGP Item Suite:10 17(item#1 -> {9, 10})",
+                         "AEGP Keyframe Suite:3 2(stream#1, 0, {60, 24} -> 0)",
                          "AEGP Keyframe Suite:3 5(stream#1, 0, (800, 540, 0))",
                      }));
 }
@@ -159,6 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         TimeCase{"division_before_multiplication_in_single_precision", "100", 24.0f, {0, 30}, {124, 30}},
         TimeCase{"truncation_toward_zero", "-1", 24.0f, {0, 1000}, {-41, 1000}},
         TimeCase{"frame_that_is_no_integer_lands_on_the_base", "abc", 24.0f, {48, 24}, {48, 24}},
+        TimeCase{"frame_followed_by_a_no_break_space", "12\u00a0", 24.0f, {48, 24}, {60, 24}},
         TimeCase{"fractional_units_per_second", "30", 29.97f, {0, 2997}, {3000, 2997}},
         TimeCase{"sum_at_the_top_of_32_bits_is_kept", "1", 1.0f, {2147483646, 1}, {2147483647, 1}}),
     [](const ::testing::TestParamInfo<TimeCase>& info) { return std::string(info.param.name); });
@@ -189,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"not_a_number_gives_0", "abc", 0.0},
                       ValueCase{"beyond_the_float_range_gives_0", "1e39", 0.0},
                       ValueCase{"infinity_is_beyond_the_float_range", "inf", 0.0},
-                      ValueCase{"negative", "-12.5", -12.5}),
+                      ValueCase{"negative", "-12.5", -12.5},
+                      ValueCase{"unicode_minus_sign_is_no_minus_sign", "\u2212" "12.5", 0.0}),
     [](const ::testing::TestParamInfo<ValueCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ReceiverTest, ScaleValuesPassUnchangedWithoutAskingForThePixelAspectRatio)
@@ -405,13 +407,14 @@ void PrintTo(const RatioCase& c, std::ostream* os) { *os << c.name; }
 
 class UnusableRatioTest : public ReceiverTest, public ::testing::WithParamInterface<RatioCase> {};
 
-TEST_P(UnusableRatioTest, RejectsPositionRowsOnly)
+TEST_P(UnusableRatioTest, RejectsPositionRowsOnlyLeavingNoKeyframe)
 {
     composition().pixelAspectRatio = GetParam().ratio;
     MotionDataReceiver receiver(layer, *commandSuites, testPluginId);
     EXPECT_EQ(parserError([&] { receiver(makeBlock("Position", {{"0", "1", "2", "3"}})); }),
               "MotionDataReceiver: invalid pixel aspect ratio");
-    EXPECT_EQ(callsInto("AEGP Keyframe Suite:3").size(), 1u) << "inserted, no value set";
+    EXPECT_EQ(callsInto("AEGP Keyframe Suite:3"), std::vector<std::string>{});
+    EXPECT_EQ(keyframes(HOST_STREAM_POSITION).size(), 0u);
 
     receiver(makeBlock("Scale", {{"0", "1", "2", "3"}}));
     EXPECT_EQ(keyframes(HOST_STREAM_SCALE).size(), 1u);
@@ -424,7 +427,7 @@ INSTANTIATE_TEST_SUITE_P(Receivers, UnusableRatioTest,
                              return std::string(info.param.name);
                          });
 
-TEST_F(ReceiverTest, PositionRowsNeedAnActiveItemWithARatio)
+TEST_F(ReceiverTest, PositionRowsNeedAnActiveItemWithARatioAndLeaveNoKeyframeWithout)
 {
     MotionDataReceiver receiver(layer, *commandSuites, testPluginId);
     host.setActiveItem(nullptr);
@@ -435,6 +438,9 @@ TEST_F(ReceiverTest, PositionRowsNeedAnActiveItemWithARatio)
     host.setActiveItem(host.addFolder("Folder"));
     EXPECT_EQ(parserError([&] { receiver(makeBlock("Position", {{"0", "1", "2", "3"}})); }),
               "MotionDataReceiver: invalid pixel aspect ratio");
+
+    EXPECT_EQ(callsInto("AEGP Keyframe Suite:3"), std::vector<std::string>{});
+    EXPECT_EQ(keyframes(HOST_STREAM_POSITION).size(), 0u);
 }
 
 // --- Host calls that fail: nothing is done with an out-value the host did not give
@@ -474,10 +480,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReceiverFailedCallCase{"keyframe_insert", "AEGP Keyframe Suite", 3, 2,
                        "MotionDataReceiver: the host did not insert the keyframe", {"2(stream#1, 0, {48, 24})"}, 0},
         ReceiverFailedCallCase{"active_item", "AEGP Item Suite", 10, 2,
-                       "MotionDataReceiver: no active item for the pixel aspect ratio",
-                       {"2(stream#1, 0, {48, 24} -> 0)"}, 1},
+                       "MotionDataReceiver: no active item for the pixel aspect ratio", {}, 0},
         ReceiverFailedCallCase{"pixel_aspect_ratio", "AEGP Item Suite", 10, 17,
-                       "MotionDataReceiver: invalid pixel aspect ratio", {"2(stream#1, 0, {48, 24} -> 0)"}, 1}),
+                       "MotionDataReceiver: invalid pixel aspect ratio", {}, 0}),
     [](const ::testing::TestParamInfo<ReceiverFailedCallCase>& info) { return std::string(info.param.name); });
 
 // --- Header receiver, asserter and the suite cache

@@ -160,6 +160,7 @@ struct ZoomCase {
     const char* name;
     const char* focalLength;
     double zoom;
+    const char* sourceWidth = "1920";
 };
 
 void PrintTo(const ZoomCase& c, std::ostream* os) { *os << c.name; }
@@ -171,7 +172,7 @@ TEST_P(ZoomTest, FocusDistanceAndZoomGetTheSameSinglePrecisionValue)
 {
     const RunResult run = paste(Track::header("*FilmSize: 36\r\n*FocalLength: " + std::string(GetParam().focalLength) +
                                               "\r\n") +
-                                Track::section("", "1920") + "\r\n");
+                                Track::section("", GetParam().sourceWidth) + "\r\n");
     EXPECT_EQ(run.result, HOST_ERR_NONE);
     ASSERT_EQ(layers().size(), 1u);
     EXPECT_EQ(streamValue(*layers()[0], HOST_STREAM_FOCUS_DISTANCE), std::vector<double>{GetParam().zoom});
@@ -180,7 +181,12 @@ TEST_P(ZoomTest, FocusDistanceAndZoomGetTheSameSinglePrecisionValue)
 
 INSTANTIATE_TEST_SUITE_P(Paste, ZoomTest,
                          ::testing::Values(ZoomCase{"focal_length_50", "50", 2666.66650390625},
-                                           ZoomCase{"focal_length_35", "35", 1866.6666259765625}),
+                                           ZoomCase{"focal_length_35", "35", 1866.6666259765625},
+                                           // U+2212 MINUS SIGN is no minus sign: no number, so 0.
+                                           ZoomCase{"focal_length_after_a_unicode_minus_sign_reads_as_0",
+                                                    "\xe2\x88\x92" "35", 0.0},
+                                           ZoomCase{"source_width_followed_by_a_no_break_space", "35",
+                                                    1866.6666259765625, "1920\xc2\xa0"}),
                          [](const ::testing::TestParamInfo<ZoomCase>& info) { return std::string(info.param.name); });
 
 struct NullNamesCase {
@@ -300,11 +306,27 @@ INSTANTIATE_TEST_SUITE_P(
                        Track::header("*FocalLength: 35\r\n*NumberOfNulls: 1\r\n") + Track::section(cameraBlocks) +
                            Track::section(nullBlocks),
                        "PasteZeltoCameraCommand: the zoom is not a finite number", {"zelto camera"}, {2}, false},
+        ParseErrorCase{"units_per_second_after_a_unicode_minus_sign",
+                       Track::header(cameraValues + "*NumberOfNulls: 1\r\n") +
+                           Track::section(cameraBlocks, "1920", "\xe2\x88\x92" "24") + Track::section(nullBlocks),
+                       "Failed to parse value for Units Per Second", {"zelto camera"}, {0}, false},
         ParseErrorCase{"zero_width_over_zero_film_size",
                        Track::header("*FilmSize: 0\r\n*FocalLength: 35\r\n") + Track::section(cameraBlocks, "0") +
                            "\r\n",
                        "PasteZeltoCameraCommand: the zoom is not a finite number", {"zelto camera"}, {2}, false}),
     [](const ::testing::TestParamInfo<ParseErrorCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PasteTest, FilmSizeThatIsNotANumberNeverReachesTheCamera)
+{
+    const RunResult run = paste(Track::header("*FilmSize: nan\r\n*FocalLength: 35\r\n") +
+                                Track::section(cameraBlocks) + "\r\n");
+    EXPECT_EQ(run.result, 1);
+    EXPECT_EQ(run.standardError, "Parse error: PasteZeltoCameraCommand: the zoom is not a finite number\n");
+    ASSERT_EQ(layers().size(), 1u);
+    EXPECT_EQ(layers()[0]->filmSize, std::nullopt);
+    EXPECT_EQ(callsInto("AEGP Camera Suite:2"), std::vector<std::string>{});
+    EXPECT_EQ(keyframes(*layers()[0], HOST_STREAM_POSITION).size(), 2u) << "the section is still read";
+}
 
 struct NoNullsCase {
     const char* name;

@@ -79,7 +79,16 @@ INSTANTIATE_TEST_SUITE_P(Table, ToFloatTest, testing::Values(
     ConversionCase<float>{"EmptyGivesZero", "", 0.0f, false},
     ConversionCase<float>{"DecimalCommaGivesZero", "1,5", 0.0f, false},
     ConversionCase<float>{"HexadecimalGivesZero", "0x10", 0.0f, false},
-    ConversionCase<float>{"TwoPointsGiveZero", "1.2.3", 0.0f, false}), caseName);
+    ConversionCase<float>{"TwoPointsGiveZero", "1.2.3", 0.0f, false},
+    // White space as Qt 4.6 counted it; U+0085 is a control character there, U+180E a space.
+    ConversionCase<float>{"NoBreakSpacesAroundAllowed", "\u00a01.5\u00a0", 1.5f, true},
+    ConversionCase<float>{"MongolianVowelSeparatorBeforeAllowed", "\u180e1.5", 1.5f, true},
+    ConversionCase<float>{"NextLineAfterGivesZero", "1.5\u0085", 0.0f, false},
+    ConversionCase<float>{"NextLineBeforeGivesZero", "\u00851.5", 0.0f, false},
+    ConversionCase<float>{"WhiteSpaceOnlyGivesZero", "\u3000\u2028", 0.0f, false},
+    ConversionCase<float>{"UnicodeMinusSignGivesZero", "\u221235", 0.0f, false},
+    ConversionCase<float>{"UnicodeMinusSignInExponentGivesZero", "1e\u22122", 0.0f, false},
+    ConversionCase<float>{"FullwidthDigitsGiveZero", "\uff11\uff12", 0.0f, false}), caseName);
 
 class ToDoubleTest : public testing::TestWithParam<ConversionCase<double>> {};
 
@@ -95,7 +104,11 @@ INSTANTIATE_TEST_SUITE_P(Table, ToDoubleTest, testing::Values(
     ConversionCase<double>{"AboveDoubleRangeGivesZero", "1e400", 0.0, false},
     ConversionCase<double>{"BelowDoubleRangeGivesZero", "-1e400", 0.0, false},
     ConversionCase<double>{"LettersGiveZero", "square", 0.0, false},
-    ConversionCase<double>{"EmptyGivesZero", "", 0.0, false}), caseName);
+    ConversionCase<double>{"EmptyGivesZero", "", 0.0, false},
+    ConversionCase<double>{"UnicodeWhiteSpaceAroundAllowed", "\u3000-29.97\u2003", -29.97, true},
+    ConversionCase<double>{"NextLineAfterGivesZero", "1\u0085", 0.0, false},
+    ConversionCase<double>{"UnicodeMinusSignGivesZero", "\u221224", 0.0, false},
+    ConversionCase<double>{"UnicodeMinusSignInExponentGivesZero", "1e\u22122", 0.0, false}), caseName);
 
 class ToIntTest : public testing::TestWithParam<ConversionCase<int32_t>> {};
 
@@ -115,7 +128,17 @@ INSTANTIATE_TEST_SUITE_P(Table, ToIntTest, testing::Values(
     ConversionCase<int32_t>{"InnerBlankGivesZero", "1 2", 0, false},
     ConversionCase<int32_t>{"HexadecimalGivesZero", "0x10", 0, false},
     ConversionCase<int32_t>{"LettersGiveZero", "abc", 0, false},
-    ConversionCase<int32_t>{"EmptyGivesZero", "", 0, false}), caseName);
+    ConversionCase<int32_t>{"EmptyGivesZero", "", 0, false},
+    ConversionCase<int32_t>{"NoBreakSpaceAfterAllowed", "12\u00a0", 12, true},
+    ConversionCase<int32_t>{"UnicodeWhiteSpaceAroundAllowed", "\u2003-7\u2028", -7, true},
+    ConversionCase<int32_t>{"UnicodeWhiteSpaceAroundTenDigitsAllowed", "\u00a02147483647\u202f", 2147483647, true},
+    ConversionCase<int32_t>{"MongolianVowelSeparatorBeforeAllowed", "\u180e3", 3, true},
+    ConversionCase<int32_t>{"NextLineBeforeGivesZero", "\u00853", 0, false},
+    ConversionCase<int32_t>{"WhiteSpaceOnlyGivesZero", "\u00a0", 0, false},
+    ConversionCase<int32_t>{"ZeroWidthSpaceIsNoWhiteSpace", "\u200b3", 0, false},
+    ConversionCase<int32_t>{"UnicodeMinusSignGivesZero", "\u22125", 0, false},
+    ConversionCase<int32_t>{"FullwidthPlusGivesZero", "\uff0b5", 0, false},
+    ConversionCase<int32_t>{"ArabicIndicDigitGivesZero", "\u0665", 0, false}), caseName);
 
 class ToUIntTest : public testing::TestWithParam<ConversionCase<uint32_t>> {};
 
@@ -131,7 +154,9 @@ INSTANTIATE_TEST_SUITE_P(Table, ToUIntTest, testing::Values(
     ConversionCase<uint32_t>{"AboveUInt32RangeGivesZero", "4294967296", 0u, false},
     ConversionCase<uint32_t>{"NegativeGivesZero", "-5", 0u, false},
     ConversionCase<uint32_t>{"DecimalPartGivesZero", "1920.5", 0u, false},
-    ConversionCase<uint32_t>{"LettersGiveZero", "wide", 0u, false}), caseName);
+    ConversionCase<uint32_t>{"LettersGiveZero", "wide", 0u, false},
+    ConversionCase<uint32_t>{"NoBreakSpaceAfterAllowed", "1920\u00a0", 1920u, true},
+    ConversionCase<uint32_t>{"NextLineAfterGivesZero", "1920\u0085", 0u, false}), caseName);
 
 struct TruncationCase {
     const char* name;
