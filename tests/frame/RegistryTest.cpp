@@ -1,4 +1,5 @@
 #include "FrameFixture.h"
+#include "tests/support/CaseName.h"
 
 #include <functional>
 
@@ -265,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { return boost::make_shared<ThrowingAnythingCommand>(); }, false, true, HOST_ERR_NONE},
         CommandCase{"ItemWithoutCommandIsHandledWithZero", [] { return boost::shared_ptr<AECommand>(); }, false,
                     true, HOST_ERR_NONE}),
-    [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+    TestSupport::caseName);
 
 TEST_F(FrameTest, CommandHookWithNoItemsClearsTheHandledFlag)
 {

@@ -1,4 +1,5 @@
 #include "hostsim/Host.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -271,7 +272,7 @@ TEST_P(ViolationTest, IsRecordedWithItsContext)
 }
 
 INSTANTIATE_TEST_SUITE_P(Slips, ViolationTest, ::testing::ValuesIn(violationCases),
-                         [](const ::testing::TestParamInfo<ViolationCase>& info) { return info.param.name; });
+                         TestSupport::caseName);
 
 TEST(HostFinishTest, EverySuiteStillHeldIsAViolation)
 {
