@@ -5,13 +5,14 @@
 # or memory exhaustion (2 GB) fails the run; the input is left in <build dir>/fuzz/artifacts.
 # Quiet on success; on failure prints the tail of the failing target's log.
 #
-# Usage: tools/fuzz.sh [build dir]   (default: build-fuzz)
+# Usage: tools/fuzz.sh [build dir]   (default: build-fuzz in the repository; a folder given is
+# taken from where you stand)
 #   ZELTO_FUZZ_SECONDS   seconds per target (default 60)
 #   ZELTO_FUZZ_TARGETS   which targets (default: all five)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+dir=$(realpath -m "${1:-$root/build-fuzz}")
 cd "$root"
-dir=${1:-build-fuzz}
 seconds=${ZELTO_FUZZ_SECONDS:-60}
 targets=(${ZELTO_FUZZ_TARGETS:-fuzz_keyframe_parser fuzz_header_parser fuzz_text_conversions fuzz_paste fuzz_paste_faults})
 work="$dir/fuzz"
@@ -61,7 +62,9 @@ for f in "$seeds"/track/*.txt; do
   sed -n '1,/^\*EndHeader/p' "$f" >"$seeds/header/$b.txt"
   sed '1,/^\*EndHeader/d' "$f" >"$seeds/section/$b.txt"
 done
-for f in /work/shared/testdata/keyframe-samples/*.txt; do
+# Real keyframe texts kept beside the repository, as the parser tests read them; a clone
+# without them seeds without.
+for f in ../shared/testdata/keyframe-samples/*.txt; do
   [ -f "$f" ] || continue
   b=$(basename "$f" .txt)
   cp "$f" "$seeds/section/$b.txt"
