@@ -94,10 +94,11 @@ for track in t3 t5; do
 done
 chmod -R u+w "$seeds"
 
+# One folder a line: the build folder's path may hold blanks.
 seed_dirs() {
   case $1 in
     fuzz_keyframe_parser) echo "$seeds/section" ;;
-    fuzz_header_parser) echo "$seeds/header $seeds/track" ;;
+    fuzz_header_parser) printf '%s\n' "$seeds/header" "$seeds/track" ;;
     fuzz_text_conversions) echo "$seeds/section" ;;
     fuzz_paste) echo "$seeds/track" ;;
     fuzz_paste_faults) echo "$seeds/faults" ;;
@@ -120,12 +121,12 @@ for t in "${targets[@]}"; do
   corpus="$work/corpus/$t"
   artifacts="$work/artifacts/$t"
   mkdir -p "$corpus" "$artifacts"
-  extra=$(regress_dir "$t")
-  [ -d "$extra" ] || extra=""
-  # shellcheck disable=SC2046
+  mapfile -t inputs < <(seed_dirs "$t")
+  found=$(regress_dir "$t")
+  [ ! -d "$found" ] || inputs+=("$found")
   "$dir/fuzz/$t" -max_total_time="$seconds" -timeout=2 -rss_limit_mb=2048 -max_len=8192 \
     -dict=fuzz/zelto.dict -artifact_prefix="$artifacts/" -print_final_stats=1 \
-    "$corpus" $(seed_dirs "$t") $extra >"$work/$t.log" 2>&1 &
+    "$corpus" "${inputs[@]}" >"$work/$t.log" 2>&1 &
   pids+=($!)
 done
 status=0
