@@ -2,13 +2,16 @@
 //
 //   zelto_peakmem budget FILE   the peak memory a hostsim run on this track may take:
 //                               twice the text's UTF-16 size, plus what the project
-//                               model's keyframes take, plus 50 MB
+//                               model's keyframes take, plus the largest block held
+//                               as parsed rows, plus 50 MB
 //   zelto_peakmem run CMD...    runs CMD and prints its peak resident set size in the
 //                               words of /usr/bin/time -v, for machines without it
 
 #include "hostsim/Host.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <malloc.h>
 #include <sys/resource.h>
@@ -25,11 +28,13 @@
 
 namespace {
 
-constexpr double kSlackBytes = 50.0 * 1024 * 1024;
+constexpr double kSlackBytes = 50e6;
 
 struct Rows {
     long long single = 0; // rows of one-value blocks
     long long triple = 0; // rows of three-value blocks (position, scale)
+    std::string_view largestBlock; // the row lines of the block with the most rows
+    long long largestBlockRows = 0;
 };
 
 // A block's rows run from the line after its column line to the next empty line.
@@ -38,6 +43,8 @@ Rows countRows(const std::string& text)
     Rows rows;
     long long* current = nullptr;
     bool inRows = false;
+    std::size_t blockStart = 0;
+    long long blockRows = 0;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
@@ -46,6 +53,7 @@ Rows countRows(const std::string& text)
         std::string_view line(text.data() + start, end - start);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
+        const std::size_t lineStart = start;
         start = end + 1;
         if (line.rfind("Transform\t", 0) == 0 || line.rfind("Camera Options\t", 0) == 0) {
             const bool three = line.find("\tPosition") != std::string_view::npos
@@ -54,14 +62,45 @@ Rows countRows(const std::string& text)
             inRows = false;
         } else if (current && !inRows && line.find("Frame") != std::string_view::npos) {
             inRows = true;
+            blockStart = start;
+            blockRows = 0;
         } else if (inRows && line.find_first_not_of('\t') == std::string_view::npos) {
+            if (blockRows > rows.largestBlockRows) {
+                rows.largestBlockRows = blockRows;
+                rows.largestBlock = std::string_view(text.data() + blockStart, lineStart - blockStart);
+            }
             inRows = false;
             current = nullptr;
         } else if (inRows) {
             ++*current;
+            ++blockRows;
         }
     }
     return rows;
+}
+
+// Heap bytes of one block held as parsed rows: a list with, for each line, the list of its
+// non-empty tab-separated fields. The parser keeps one such block at a time, and its rows
+// stay allocated until the section's last block has been handed on.
+double blockBytes(std::string_view rowLines)
+{
+    const std::size_t before = mallinfo2().uordblks;
+    double bytes = 0;
+    {
+        QList<QStringList> rows;
+        std::size_t start = 0;
+        while (start < rowLines.size()) {
+            std::size_t end = rowLines.find('\n', start);
+            if (end == std::string_view::npos)
+                end = rowLines.size();
+            const QString line =
+                QString::fromUtf8(rowLines.data() + start, static_cast<qsizetype>(end - start)).trimmed();
+            start = end + 1;
+            rows.append(line.split(QChar(u'\t'), Qt::SkipEmptyParts));
+        }
+        bytes = static_cast<double>(mallinfo2().uordblks - before);
+    }
+    return bytes;
 }
 
 // Heap bytes that one keyframe with its value takes in the simulated host's model.
@@ -94,11 +133,13 @@ int budget(const char* path)
     const double single = bytesPerKeyframe(HOST_STREAM_ROTATION);
     const double triple = bytesPerKeyframe(HOST_STREAM_POSITION);
     const double model = static_cast<double>(rows.single) * single + static_cast<double>(rows.triple) * triple;
-    const double total = 2.0 * utf16Bytes + model + kSlackBytes;
+    const double block = blockBytes(rows.largestBlock);
+    const double total = 2.0 * utf16Bytes + model + block + kSlackBytes;
     std::printf("text UTF-16 bytes: %.0f\n", utf16Bytes);
     std::printf("keyframes: %lld one-value (%.1f bytes each), %lld three-value (%.1f bytes each)\n", rows.single,
                 single, rows.triple, triple);
     std::printf("model keyframe bytes: %.0f\n", model);
+    std::printf("largest block: %lld rows, %.0f bytes as parsed rows\n", rows.largestBlockRows, block);
     std::printf("budget kbytes: %.0f\n", total / 1024.0);
     return 0;
 }

@@ -5,13 +5,14 @@
 # or memory exhaustion (2 GB) fails the run; the input is left in <build dir>/fuzz/artifacts.
 # Quiet on success; on failure prints the tail of the failing target's log.
 #
-# Usage: tools/fuzz.sh [build dir]   (default: build-fuzz)
+# Usage: tools/fuzz.sh [build dir]   (default: build-fuzz in the repository; a folder given is
+# taken from where you stand)
 #   ZELTO_FUZZ_SECONDS   seconds per target (default 60)
 #   ZELTO_FUZZ_TARGETS   which targets (default: all five)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+dir=$(realpath -m "${1:-$root/build-fuzz}")
 cd "$root"
-dir=${1:-build-fuzz}
 seconds=${ZELTO_FUZZ_SECONDS:-60}
 targets=(${ZELTO_FUZZ_TARGETS:-fuzz_keyframe_parser fuzz_header_parser fuzz_text_conversions fuzz_paste fuzz_paste_faults})
 work="$dir/fuzz"
@@ -61,7 +62,9 @@ for f in "$seeds"/track/*.txt; do
   sed -n '1,/^\*EndHeader/p' "$f" >"$seeds/header/$b.txt"
   sed '1,/^\*EndHeader/d' "$f" >"$seeds/section/$b.txt"
 done
-for f in /work/shared/testdata/keyframe-samples/*.txt; do
+# Real keyframe texts kept beside the repository, as the parser tests read them; a clone
+# without them seeds without.
+for f in ../shared/testdata/keyframe-samples/*.txt; do
   [ -f "$f" ] || continue
   b=$(basename "$f" .txt)
   cp "$f" "$seeds/section/$b.txt"
@@ -91,10 +94,11 @@ for track in t3 t5; do
 done
 chmod -R u+w "$seeds"
 
+# One folder a line: the build folder's path may hold blanks.
 seed_dirs() {
   case $1 in
     fuzz_keyframe_parser) echo "$seeds/section" ;;
-    fuzz_header_parser) echo "$seeds/header $seeds/track" ;;
+    fuzz_header_parser) printf '%s\n' "$seeds/header" "$seeds/track" ;;
     fuzz_text_conversions) echo "$seeds/section" ;;
     fuzz_paste) echo "$seeds/track" ;;
     fuzz_paste_faults) echo "$seeds/faults" ;;
@@ -117,12 +121,12 @@ for t in "${targets[@]}"; do
   corpus="$work/corpus/$t"
   artifacts="$work/artifacts/$t"
   mkdir -p "$corpus" "$artifacts"
-  extra=$(regress_dir "$t")
-  [ -d "$extra" ] || extra=""
-  # shellcheck disable=SC2046
+  mapfile -t inputs < <(seed_dirs "$t")
+  found=$(regress_dir "$t")
+  [ ! -d "$found" ] || inputs+=("$found")
   "$dir/fuzz/$t" -max_total_time="$seconds" -timeout=2 -rss_limit_mb=2048 -max_len=8192 \
     -dict=fuzz/zelto.dict -artifact_prefix="$artifacts/" -print_final_stats=1 \
-    "$corpus" $(seed_dirs "$t") $extra >"$work/$t.log" 2>&1 &
+    "$corpus" "${inputs[@]}" >"$work/$t.log" 2>&1 &
   pids+=($!)
 done
 status=0

@@ -3,12 +3,12 @@
 # valgrind memcheck. Any memory error, any definitely or indirectly lost byte, or a
 # non-zero result of hostsim fails the run. Quiet on success; on failure prints the log.
 #
-# Usage: tools/memcheck.sh [build dir]   (default: build; configured like tools/test.sh
-# when it has never been configured)
+# Usage: tools/memcheck.sh [build dir]   (default: build in the repository; a folder given is
+# taken from where you stand; configured like tools/test.sh when it has never been configured)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+dir=$(realpath -m "${1:-$root/build}")
 cd "$root"
-dir=${1:-build}
 mkdir -p "$dir"
 log="$dir/memcheck.log"
 : >"$log"

@@ -3,11 +3,12 @@
 # test suite in that build. Any sanitizer report, leak or failing test fails the run.
 # Quiet on success; on failure prints the tail of the log kept in the build folder.
 #
-# Usage: tools/sanitize.sh [build dir]   (default: build-asan)
+# Usage: tools/sanitize.sh [build dir]   (default: build-asan in the repository; a folder given
+# is taken from where you stand)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+dir=$(realpath -m "${1:-$root/build-asan}")
 cd "$root"
-dir=${1:-build-asan}
 mkdir -p "$dir"
 log="$dir/sanitize.log"
 : >"$log"

@@ -1,6 +1,7 @@
 #include "clipboard/WinClipboard.h"
 
 #include "hostsim/winclipboard/ClipboardControl.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -102,9 +103,7 @@ TEST_P(WinClipboardGetText, ReadsAsTheClipboardAllowsAndGivesItBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WinClipboardGetText, ::testing::ValuesIn(getTextCases),
-                         [](const ::testing::TestParamInfo<GetTextCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         TestSupport::caseName);
 
 TEST(WinClipboard, ReturnedTextOutlivesTheClipboardMemory)
 {

@@ -2,13 +2,13 @@
 // command, death, unload. Every run must leave no suite held and no violation.
 
 #include "HostsimProcess.h"
+#include "tests/support/CaseName.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -45,16 +45,6 @@ QJsonArray numbers(std::initializer_list<double> values)
 QJsonObject keyframe(int timeValue, int timeScale, std::initializer_list<double> values)
 {
     return QJsonObject{{"time", QJsonArray{timeValue, timeScale}}, {"value", numbers(values)}};
-}
-
-// gtest names: the case's words joined by underscores.
-template <typename Case>
-std::string caseName(const testing::TestParamInfo<Case>& info)
-{
-    std::string name;
-    for (const char* c = info.param.name; *c; ++c)
-        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-    return name;
 }
 
 QJsonObject pasteMenuEntry(const HostsimRun& run)
@@ -239,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseErrorCase{"first line longer than the header line",
                        readFixture("two-nulls-crlf.txt").replace("Data\r\n*FilmSize", "Data v2\r\n*FilmSize"),
                        {"Parse error: HeaderParser: missing header line"}, 1}),
-    caseName<ParseErrorCase>);
+    TestSupport::caseName);
 
 TEST(HostsimRun, malformedTextKeepsWhatWasMadeBeforeTheError)
 {
@@ -292,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DisabledCase{"active item is a folder", {"--active", "folder", twoNulls}, std::nullopt},
                     DisabledCase{"active item is footage", {"--active", "footage", twoNulls}, std::nullopt},
                     DisabledCase{"no active item", {"--active", "none", twoNulls}, std::nullopt}),
-    caseName<DisabledCase>);
+    TestSupport::caseName);
 
 TEST(HostsimRun, withoutRecentCompositionTheCommandRunsAndMakesNothing)
 {
@@ -388,6 +378,6 @@ INSTANTIATE_TEST_SUITE_P(
                     HostErrorCase{"plug-in that is no library", {"--plugin", fixturePath("no-header.txt")}, std::nullopt},
                     HostErrorCase{"library without a property list", {"--plugin", HOSTSIM_PATH}, std::nullopt},
                     HostErrorCase{"library without the entry it names", {"--plugin", NO_ENTRY_PLUGIN_PATH}, std::nullopt}),
-    caseName<HostErrorCase>);
+    TestSupport::caseName);
 
 } // namespace

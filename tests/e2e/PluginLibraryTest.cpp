@@ -6,6 +6,7 @@
 #include "hostsim/Host.h"
 #include "hostsim/program/PluginFile.h"
 #include "hostsim/winclipboard/ClipboardControl.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/CerrCapture.h"
 
 #include <QByteArray>
@@ -318,6 +319,6 @@ INSTANTIATE_TEST_SUITE_P(
                                    "MotionDataReceiver: the host did not insert the keyframe"},
                       ModelFailure{"NewNull", "AEGP Comp Suite", 15, 25,
                                    "PasteZeltoCameraCommand: the host did not create the null layer"}),
-    [](const ::testing::TestParamInfo<ModelFailure>& info) { return std::string(info.param.name); });
+    TestSupport::caseName);
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "FrameFixture.h"
+#include "tests/support/CaseName.h"
 
 #include "tests/support/CerrCapture.h"
 
@@ -289,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Command \"Paste zelto camera\" failed: unknown exception\n"},
         CommandCase{"ItemWithoutCommandIsHandledWithZero", [] { return boost::shared_ptr<AECommand>(); }, false,
                     true, HOST_ERR_NONE, ""}),
-    [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+    TestSupport::caseName);
 
 // Fails every write, so a std::cerr set to throw on a bad write does throw.
 class RefusingBuffer : public std::streambuf {

@@ -1,4 +1,5 @@
 #include "FrameFixture.h"
+#include "tests/support/CaseName.h"
 
 #include <boost/weak_ptr.hpp>
 
@@ -52,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         LeakCase{"NegativeNumbersKeepTheirSign", -1, -2048, "Vendrakel leaked -1 allocations, for a total of -2048k."},
         LeakCase{"LongestTextFitsTheBuffer", INT32_MIN, INT32_MIN,
                  "Vendrakel leaked -2147483648 allocations, for a total of -2147483648k."}),
-    [](const ::testing::TestParamInfo<LeakCase>& info) { return std::string(info.param.name); });
+    TestSupport::caseName);
 
 TEST_F(FrameTest, DeathHookReturnsTheReportCallsCode)
 {
@@ -122,9 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Frame, DeathFailureTest,
                          ::testing::Values(DeathFailureCase{"NoMemorySuite", "AEGP Memory Suite", 1},
                                            DeathFailureCase{"NoAnsiSuite", "PF ANSI Suite", 1},
                                            DeathFailureCase{"NoUtilitySuite", "AEGP Utility Suite", 7}),
-                         [](const ::testing::TestParamInfo<DeathFailureCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         TestSupport::caseName);
 
 } // namespace
 } // namespace FrameTests

@@ -2,14 +2,15 @@
 // (too large for them), through the fuzzers' bodies: each property they check must hold.
 
 #include "fuzz/FuzzBodies.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,12 @@ struct Case {
     std::string body;
     std::filesystem::path file;
 };
+
+// Which body replays which input, relative to the regression folder.
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.body << " on " << c.file.lexically_relative(ZELTO_FUZZREGRESS_DIR).generic_string();
+}
 
 std::vector<Case> foundInputs()
 {
@@ -77,12 +84,8 @@ TEST_P(FoundInput, KeepsEveryProperty)
 // "<body>_<folder>_<file name>", in the characters a test name may hold.
 std::string caseName(const ::testing::TestParamInfo<Case>& info)
 {
-    std::string name = info.param.body + "_" + info.param.file.parent_path().filename().string() + "_"
-                       + info.param.file.stem().string();
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
+    return TestSupport::gtestName(info.param.body + "_" + info.param.file.parent_path().filename().string() + "_"
+                                  + info.param.file.stem().string());
 }
 
 INSTANTIATE_TEST_SUITE_P(Fuzz, FoundInput, ::testing::ValuesIn(foundInputs()), caseName);

@@ -1,4 +1,5 @@
 #include "hostsim/Host.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -326,7 +327,7 @@ TEST_P(ViolationTest, IsRecordedWithItsContext)
 }
 
 INSTANTIATE_TEST_SUITE_P(Slips, ViolationTest, ::testing::ValuesIn(violationCases),
-                         [](const ::testing::TestParamInfo<ViolationCase>& info) { return info.param.name; });
+                         TestSupport::caseName);
 
 // The model running out of memory inside a call: the plug-in gets the host's error code
 // and no exception; nothing happens and no violation is recorded.
@@ -400,7 +401,7 @@ TEST_P(HostFailureTest, ReturnsTheHostsOwnErrorWithoutEffect)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, HostFailureTest, ::testing::ValuesIn(hostFailureCases),
-                         [](const ::testing::TestParamInfo<HostFailureCase>& info) { return info.param.name; });
+                         TestSupport::caseName);
 
 // The update-menu hook below enables command 1 and disables command 2 in its first round,
 // and only disables command 1 in its second.

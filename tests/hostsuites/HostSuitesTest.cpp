@@ -1,6 +1,7 @@
 #include "pluginutil/HostSuites.h"
 
 #include "hostsim/Host.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -188,7 +189,7 @@ TEST_P(RefusedAcquireTest, LeavesTheSlotEmptySoALaterCallAsksAgain)
 INSTANTIATE_TEST_SUITE_P(Refusals, RefusedAcquireTest,
                          ::testing::Values(RefusalCase{"ErrorCode", Refusal::ErrorCode},
                                            RefusalCase{"SuccessWithNullTable", Refusal::NullTable}),
-                         [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+                         TestSupport::caseName);
 
 struct SuiteSlot {
     const char* accessor;

@@ -7,6 +7,7 @@
 #include "pluginutil/HostSuites.h"
 #include "pluginutil/KeyframeRecords.h"
 #include "pluginutil/ParserException.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -162,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         TimeCase{"frame_followed_by_a_no_break_space", "12\u00a0", 24.0f, {48, 24}, {60, 24}},
         TimeCase{"fractional_units_per_second", "30", 29.97f, {0, 2997}, {3000, 2997}},
         TimeCase{"sum_at_the_top_of_32_bits_is_kept", "1", 1.0f, {2147483646, 1}, {2147483647, 1}}),
-    [](const ::testing::TestParamInfo<TimeCase>& info) { return std::string(info.param.name); });
+    TestSupport::caseName);
 
 struct ValueCase {
     const char* name;
@@ -192,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"infinity_is_beyond_the_float_range", "inf", 0.0},
                       ValueCase{"negative", "-12.5", -12.5},
                       ValueCase{"unicode_minus_sign_is_no_minus_sign", "\u2212" "12.5", 0.0}),
-    [](const ::testing::TestParamInfo<ValueCase>& info) { return std::string(info.param.name); });
+    TestSupport::caseName);
 
 TEST_F(ReceiverTest, ScaleValuesPassUnchangedWithoutAskingForThePixelAspectRatio)
 {
@@ -257,9 +258,7 @@ TEST_P(DispatchTest, CameraReceiverWritesTheNamedStream)
 }
 
 INSTANTIATE_TEST_SUITE_P(Receivers, DispatchTest, ::testing::ValuesIn(dispatchCases),
-                         [](const ::testing::TestParamInfo<DispatchCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         TestSupport::caseName);
 
 TEST_F(ReceiverTest, CameraReceiverWritesZoomAsOneValue)
 {
@@ -359,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {2147483647, 1}, 1.0f, "MotionDataReceiver: keyframe time out of range"},
         RejectedRowCase{"base_addition_below_32_bits", "Rotation", {"-1", "1"}, HOST_STREAM_ROTATION,
                         {-2147483647 - 1, 1}, 1.0f, "MotionDataReceiver: keyframe time out of range"}),
-    [](const ::testing::TestParamInfo<RejectedRowCase>& info) { return std::string(info.param.name); });
+    TestSupport::caseName);
 
 TEST_F(ReceiverTest, UnitsPerSecondOfZeroRejectsEveryRowOfTheSection)
 {
@@ -423,9 +422,7 @@ TEST_P(UnusableRatioTest, RejectsPositionRowsOnlyLeavingNoKeyframe)
 INSTANTIATE_TEST_SUITE_P(Receivers, UnusableRatioTest,
                          ::testing::Values(RatioCase{"zero_numerator", {0, 1}},
                                            RatioCase{"zero_denominator", {1, 0}}),
-                         [](const ::testing::TestParamInfo<RatioCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         TestSupport::caseName);
 
 TEST_F(ReceiverTest, PositionRowsNeedAnActiveItemWithARatioAndLeaveNoKeyframeWithout)
 {
@@ -483,7 +480,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "MotionDataReceiver: no active item for the pixel aspect ratio", {}, 0},
         ReceiverFailedCallCase{"pixel_aspect_ratio", "AEGP Item Suite", 10, 17,
                        "MotionDataReceiver: invalid pixel aspect ratio", {}, 0}),
-    [](const ::testing::TestParamInfo<ReceiverFailedCallCase>& info) { return std::string(info.param.name); });
+    TestSupport::caseName);
 
 // --- Header receiver, asserter and the suite cache
 

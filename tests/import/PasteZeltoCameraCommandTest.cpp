@@ -4,6 +4,7 @@
 
 #include "hostsim/Host.h"
 #include "hostsim/winclipboard/ClipboardControl.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -187,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Paste, ZoomTest,
                                                     "\xe2\x88\x92" "35", 0.0},
                                            ZoomCase{"source_width_followed_by_a_no_break_space", "35",
                                                     1866.6666259765625, "1920\xc2\xa0"}),
-                         [](const ::testing::TestParamInfo<ZoomCase>& info) { return std::string(info.param.name); });
+                         TestSupport::caseName);
 
 struct NullNamesCase {
     const char* name;
@@ -223,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
         NullNamesCase{"only_the_first_n_names_are_used",
                       "*NullObject: Punkt \xc3\x9c: 1\r\n*NullObject: Second\r\n*NumberOfNulls: 1\r\n", 1,
                       {"zelto camera", "Punkt \xc3\x9c: 1"}}),
-    [](const ::testing::TestParamInfo<NullNamesCase>& info) { return std::string(info.param.name); });
+    TestSupport::caseName);
 
 TEST_F(PasteTest, NullNameReachesTheHostAsUtf16)
 {
@@ -314,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
                        Track::header("*FilmSize: 0\r\n*FocalLength: 35\r\n") + Track::section(cameraBlocks, "0") +
                            "\r\n",
                        "PasteZeltoCameraCommand: the zoom is not a finite number", {"zelto camera"}, {2}, false}),
-    [](const ::testing::TestParamInfo<ParseErrorCase>& info) { return std::string(info.param.name); });
+    TestSupport::caseName);
 
 TEST_F(PasteTest, FilmSizeThatIsNotANumberNeverReachesTheCamera)
 {
@@ -356,9 +357,7 @@ INSTANTIATE_TEST_SUITE_P(Paste, NoNullsTest,
                          ::testing::Values(NoNullsCase{"no_count_line", ""},
                                            NoNullsCase{"count_of_0", "*NumberOfNulls: 0\r\n"},
                                            NoNullsCase{"negative_count", "*NumberOfNulls: -3\r\n"}),
-                         [](const ::testing::TestParamInfo<NoNullsCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         TestSupport::caseName);
 
 TEST_F(PasteTest, ClipboardEmptiedAfterTheMenuUpdateLeavesABareCameraLayer)
 {
@@ -450,7 +449,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "PasteZeltoCameraCommand: the host gave no focus-distance stream", {"zelto camera"}, false},
         PasteFailedCallCase{"a_cameras_block_stream", "AEGP Stream Suite", 8, 3, oneNullText(),
                        "MotionDataReceiver: the host gave no stream for the block", {"zelto camera"}, false}),
-    [](const ::testing::TestParamInfo<PasteFailedCallCase>& info) { return std::string(info.param.name); });
+    TestSupport::caseName);
 
 TEST_F(PasteTest, FailedCameraLayerGetsNoFlags)
 {
@@ -528,7 +527,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DisabledTextCase{"leading_empty_line", "\r\n" + oneNullText()},
                       DisabledTextCase{"other_letter_case", "*zelto 3D Track Importer 1.0 Data\r\n"},
                       DisabledTextCase{"part_of_the_header_text", "*Zelto 3D Track Importer 1.0"}),
-    [](const ::testing::TestParamInfo<DisabledTextCase>& info) { return std::string(info.param.name); });
+    TestSupport::caseName);
 
 TEST_F(PasteTest, IsEnabledOnlyOverAnActiveComposition)
 {

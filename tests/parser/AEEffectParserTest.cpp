@@ -1,4 +1,5 @@
 #include "tests/parser/ParserTestSupport.h"
+#include "tests/support/CaseName.h"
 
 #include "pluginutil/AEEffectParser.h"
 
@@ -19,7 +20,7 @@ using PluginUtil::AEEffectParser;
 using PluginUtil::KeyframeBlock;
 using PluginUtil::KeyframeHeader;
 
-const auto caseName = [](const auto& info) { return std::string(info.param.name); };
+using TestSupport::caseName;
 
 // Section head and parse loop: every way the head and the section as a whole can be rejected.
 class SectionHeadFailureTest : public testing::TestWithParam<FailureCase> {};

@@ -1,6 +1,7 @@
 #include "plugins/zelto3dImporter/HeaderParser.h"
 
 #include "tests/parser/ParserTestSupport.h"
+#include "tests/support/CaseName.h"
 
 #include "pluginutil/ParserException.h"
 
@@ -19,7 +20,7 @@ using Importer::HeaderParser;
 
 #define TRACK_FIRST_LINE "*Zelto 3D Track Importer 1.0 Data\n"
 
-const auto caseName = [](const auto& info) { return std::string(info.param.name); };
+using TestSupport::caseName;
 
 // Header lines between the first line and "*EndHeader".
 QString headerText(const char* lines)

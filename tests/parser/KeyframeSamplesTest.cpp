@@ -1,9 +1,11 @@
 #include "tests/parser/ParserTestSupport.h"
+#include "tests/support/CaseName.h"
 
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
 #include <QSet>
+#include <QtGlobal>
 
 #include <gtest/gtest.h>
 
@@ -63,12 +65,25 @@ QString inForm(QString text, Form form)
     return text;
 }
 
-class KeyframeSampleTest : public testing::TestWithParam<SampleCase> {};
+// The samples lie beside the repository, not in it: a clone elsewhere skips them, but a
+// CI run without them would pass while checking nothing, so there it fails.
+class KeyframeSamples : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QDir(samplesDir).exists())
+            return;
+        const std::string folder = QDir::cleanPath(samplesDir).toStdString();
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            FAIL() << "sample folder missing: " << folder << " (required when CI=true)";
+        GTEST_SKIP() << "no sample folder at " << folder;
+    }
+};
+
+class KeyframeSampleTest : public KeyframeSamples, public testing::WithParamInterface<SampleCase> {};
 
 TEST_P(KeyframeSampleTest, isReadOrRejectedAsDefined)
 {
-    if (!QDir(samplesDir).exists())
-        GTEST_SKIP() << "no sample folder at " << samplesDir.toStdString();
     const SampleCase& c = GetParam();
     const QString stored = readSample(QString::fromUtf8(c.file));
     ASSERT_FALSE(stored.isEmpty()) << "cannot read " << c.file;
@@ -123,13 +138,10 @@ const SampleCase sampleCases[] = {
      Form::WithOurVersionLineAndSecondEmptyLine, "Can't parse effect name", 10, PIN_ONE_LINE, 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, KeyframeSampleTest, testing::ValuesIn(sampleCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, KeyframeSampleTest, testing::ValuesIn(sampleCases), TestSupport::caseName);
 
-TEST(KeyframeSamples, everySampleInTheFolderHasARow)
+TEST_F(KeyframeSamples, everySampleInTheFolderHasARow)
 {
-    if (!QDir(samplesDir).exists())
-        GTEST_SKIP() << "no sample folder at " << samplesDir.toStdString();
     QSet<QString> covered;
     for (const SampleCase& c : sampleCases)
         covered.insert(QString::fromUtf8(c.file));

@@ -1,4 +1,5 @@
 #include "tests/parser/ParserTestSupport.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ namespace {
 
 using namespace ParserTest;
 
-const auto caseName = [](const auto& info) { return std::string(info.param.name); };
+using TestSupport::caseName;
 
 QStringList toList(const std::vector<const char*>& fields)
 {

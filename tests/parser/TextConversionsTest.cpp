@@ -1,5 +1,7 @@
 #include "pluginutil/TextConversions.h"
 
+#include "tests/support/CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -24,7 +26,7 @@ void PrintTo(const ConversionCase<Value>& c, std::ostream* os)
     *os << c.name;
 }
 
-const auto caseName = [](const auto& info) { return std::string(info.param.name); };
+using TestSupport::caseName;
 
 template <typename Value>
 void expectSameValue(Value expected, Value actual)
