@@ -95,7 +95,8 @@ public:
             if (!knownCount)
                 throw PluginUtil::ParserException("MotionDataReceiver: invalid number of elements");
 
-            suites.keyframeSuite3()->setKeyframeValue(stream, keyIndex, &value);
+            if (suites.keyframeSuite3()->setKeyframeValue(stream, keyIndex, &value) != HOST_ERR_NONE)
+                throw PluginUtil::ParserException("MotionDataReceiver: the host did not set the keyframe value");
         }
     }
 

@@ -27,6 +27,14 @@ HostErr reportParseError(const PluginUtil::ParserException& error)
     return 1;
 }
 
+// A host call whose failure would leave the import incomplete ends it: a result of 0
+// must mean that everything the text asks for is in the composition.
+void require(HostErr result, const char* failure)
+{
+    if (result != HOST_ERR_NONE)
+        throw PluginUtil::ParserException(failure);
+}
+
 } // namespace
 
 PasteZeltoCameraCommand::PasteZeltoCameraCommand(const HostBasicSuite* basicSuite)
@@ -68,8 +76,10 @@ void PasteZeltoCameraCommand::createCamera(HostCompH comp, HostLayerH* layer)
     if (suites.compSuite14()->createCameraInComp("zelto camera", center, comp, layer) != HOST_ERR_NONE || !*layer)
         throw PluginUtil::ParserException("PasteZeltoCameraCommand: the host did not create the camera layer");
     const HostLayerSuite11* layerSuite = suites.layerSuite11();
-    layerSuite->setLayerFlag(*layer, HOST_LAYER_FLAG_AUTO_ORIENT_ROTATION, 0);
-    layerSuite->setLayerFlag(*layer, HOST_LAYER_FLAG_AUTO_ORIENT_TOWARDS_POI, 0);
+    require(layerSuite->setLayerFlag(*layer, HOST_LAYER_FLAG_AUTO_ORIENT_ROTATION, 0),
+            "PasteZeltoCameraCommand: the host did not switch the camera's auto-orientation off");
+    require(layerSuite->setLayerFlag(*layer, HOST_LAYER_FLAG_AUTO_ORIENT_TOWARDS_POI, 0),
+            "PasteZeltoCameraCommand: the host did not switch the camera's point-of-interest orientation off");
 }
 
 // Throws PluginUtil::ParserException when the host gives no layer or no anchor-point stream.
@@ -78,7 +88,8 @@ void PasteZeltoCameraCommand::createNull(HostCompH comp, HostLayerH* layer, cons
     const HostTime duration = {0, 0};
     if (suites.compSuite15()->createNullInComp(name.utf16(), comp, &duration, layer) != HOST_ERR_NONE || !*layer)
         throw PluginUtil::ParserException("PasteZeltoCameraCommand: the host did not create the null layer");
-    suites.layerSuite11()->setLayerFlag(*layer, HOST_LAYER_FLAG_LAYER_IS_3D, 1);
+    require(suites.layerSuite11()->setLayerFlag(*layer, HOST_LAYER_FLAG_LAYER_IS_3D, 1),
+            "PasteZeltoCameraCommand: the host did not make the null layer 3D");
 
     const HostStreamSuite8* streamSuite = suites.streamSuite8();
     HostStreamH anchorPoint = nullptr;
@@ -86,14 +97,21 @@ void PasteZeltoCameraCommand::createNull(HostCompH comp, HostLayerH* layer, cons
         || !anchorPoint)
         throw PluginUtil::ParserException("PasteZeltoCameraCommand: the host gave no anchor-point stream");
     HostStreamValue value = {anchorPoint, {50.0, 50.0, 0.0}};
-    streamSuite->setStreamValue(pluginId, anchorPoint, &value);
+    require(streamSuite->setStreamValue(pluginId, anchorPoint, &value),
+            "PasteZeltoCameraCommand: the host did not set the anchor point");
 }
 
 HostErr PasteZeltoCameraCommand::execute()
 {
     HostCompH comp = nullptr;
     const HostErr result = suites.compSuite14()->getMostRecentlyUsedComp(&comp);
-    if (result != HOST_ERR_NONE || !comp)
+    if (result != HOST_ERR_NONE) {
+        // The host's code is the result; the line tells the user what it was about.
+        std::cerr << "PasteZeltoCameraCommand: the host gave no most recently used composition (error " << result
+                  << ")" << std::endl;
+        return result;
+    }
+    if (!comp)
         return result;
 
     // Made before the text is read, so it stays whatever the text holds.
@@ -114,7 +132,8 @@ HostErr PasteZeltoCameraCommand::execute()
         // is no number either and ends the paste below.
         const double filmSize = header.filmSize;
         if (std::isfinite(filmSize))
-            suites.cameraSuite2()->setCameraFilmSize(camera, HOST_FILM_SIZE_UNITS_HORIZONTAL, &filmSize);
+            require(suites.cameraSuite2()->setCameraFilmSize(camera, HOST_FILM_SIZE_UNITS_HORIZONTAL, &filmSize),
+                    "PasteZeltoCameraCommand: the host did not set the film size");
 
         CameraMotionDataReceiver cameraReceiver(camera, suites, pluginId);
         AEKeyframeHeaderReceiver cameraHeaderReceiver(&cameraReceiver);
@@ -140,9 +159,11 @@ HostErr PasteZeltoCameraCommand::execute()
             || !zoomStream)
             throw PluginUtil::ParserException("PasteZeltoCameraCommand: the host gave no zoom stream");
         HostStreamValue focusDistanceValue = {focusDistance, {zoom, 0.0, 0.0}};
-        streamSuite->setStreamValue(pluginId, focusDistance, &focusDistanceValue);
+        require(streamSuite->setStreamValue(pluginId, focusDistance, &focusDistanceValue),
+                "PasteZeltoCameraCommand: the host did not set the focus distance");
         HostStreamValue zoomValue = {zoomStream, {zoom, 0.0, 0.0}};
-        streamSuite->setStreamValue(pluginId, zoomStream, &zoomValue);
+        require(streamSuite->setStreamValue(pluginId, zoomStream, &zoomValue),
+                "PasteZeltoCameraCommand: the host did not set the zoom");
 
         for (int32_t i = 0; i < header.numberOfNulls; ++i) {
             const QString name = header.nullName(i);

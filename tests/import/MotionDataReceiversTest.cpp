@@ -479,7 +479,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReceiverFailedCallCase{"active_item", "AEGP Item Suite", 10, 2,
                        "MotionDataReceiver: no active item for the pixel aspect ratio", {}, 0},
         ReceiverFailedCallCase{"pixel_aspect_ratio", "AEGP Item Suite", 10, 17,
-                       "MotionDataReceiver: invalid pixel aspect ratio", {}, 0}),
+                       "MotionDataReceiver: invalid pixel aspect ratio", {}, 0},
+        // The host keeps the keyframe it inserted, but the block ends: no further row is written.
+        ReceiverFailedCallCase{"keyframe_value", "AEGP Keyframe Suite", 3, 5,
+                       "MotionDataReceiver: the host did not set the keyframe value",
+                       {"2(stream#1, 0, {48, 24} -> 0)", "5(stream#1, 0, (1.1111111111111112, 2, 3))"}, 1}),
     TestSupport::caseName);
 
 // --- Header receiver, asserter and the suite cache

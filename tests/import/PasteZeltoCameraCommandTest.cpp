@@ -395,12 +395,13 @@ TEST_F(PasteTest, NoCompositionReturnsTheQueryResultAndDoesNothingElse)
     EXPECT_EQ(WinClipboardSim::counters().opens, 0);
 }
 
-TEST_F(PasteTest, FailedCompositionQueryReturnsItsErrorAndDoesNothingElse)
+TEST_F(PasteTest, FailedCompositionQueryReturnsItsErrorSaysSoAndDoesNothingElse)
 {
     host.failFunction("AEGP Comp Suite", 14, 31, 9);
     const RunResult run = paste(oneNullText());
     EXPECT_EQ(run.result, 9);
-    EXPECT_EQ(run.standardError, "");
+    EXPECT_EQ(run.standardError,
+              "PasteZeltoCameraCommand: the host gave no most recently used composition (error 9)\n");
     EXPECT_TRUE(layers().empty());
     EXPECT_EQ(WinClipboardSim::counters().opens, 0);
 }
@@ -448,7 +449,18 @@ INSTANTIATE_TEST_SUITE_P(
         PasteFailedCallCase{"focus_distance_stream", "AEGP Stream Suite", 8, 3, sectionsWithoutBlocks,
                        "PasteZeltoCameraCommand: the host gave no focus-distance stream", {"zelto camera"}, false},
         PasteFailedCallCase{"a_cameras_block_stream", "AEGP Stream Suite", 8, 3, oneNullText(),
-                       "MotionDataReceiver: the host gave no stream for the block", {"zelto camera"}, false}),
+                       "MotionDataReceiver: the host gave no stream for the block", {"zelto camera"}, false},
+        // A call whose failure would leave the import incomplete ends it too, so that a
+        // result of 0 always means a complete import.
+        PasteFailedCallCase{"camera_flag", "AEGP Layer Suite", 11, 11, oneNullText(),
+                       "PasteZeltoCameraCommand: the host did not switch the camera's auto-orientation off", {"zelto camera"},
+                       false},
+        PasteFailedCallCase{"film_size", "AEGP Camera Suite", 2, 4, oneNullText(),
+                       "PasteZeltoCameraCommand: the host did not set the film size", {"zelto camera"}, false},
+        PasteFailedCallCase{"stream_value", "AEGP Stream Suite", 8, 15, oneNullText(),
+                       "PasteZeltoCameraCommand: the host did not set the focus distance", {"zelto camera"}, false},
+        PasteFailedCallCase{"keyframe_value", "AEGP Keyframe Suite", 3, 5, oneNullText(),
+                       "MotionDataReceiver: the host did not set the keyframe value", {"zelto camera"}, false}),
     TestSupport::caseName);
 
 TEST_F(PasteTest, FailedCameraLayerGetsNoFlags)
