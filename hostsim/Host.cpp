@@ -387,6 +387,9 @@ HostErr Host::runUpdateMenuHook(int32_t activeWindowType)
     const RegisteredHooks hooks = state->hooks;
     if (!hooks.updateMenuHook)
         return kErrNoHook;
+    // Only what this update says counts: a command it neither enables nor disables is unset.
+    for (MenuCommand& command : state->menuCommands)
+        command.enabled.reset();
     HostGlobalRefcon refcon = state->globalRefcon;
     return callHook(*this, "update-menu",
                     [&] { return hooks.updateMenuHook(refcon, hooks.updateMenuRefcon, activeWindowType); });

@@ -126,7 +126,7 @@ struct MenuCommand {
     int32_t menuId = 0;
     int32_t position = 0;
     bool inserted = false;
-    bool enabled = true;
+    std::optional<bool> enabled; // unset until the plug-in enables or disables it
     bool checked = false;
 };
 
