@@ -156,16 +156,19 @@ std::string describePosition(const std::vector<Chunk>& chunks, std::int64_t byte
 
 enum class Utf16Look { No, LittleEndianMark, BigEndianMark, LittleEndian, BigEndian };
 
+// How many of the first bytes tell UTF-16 apart.
+constexpr std::size_t headSize = 64;
+
 // UTF-16 of mostly Latin text has a zero in every other byte; the byte-order marks
 // FF FE and FE FF can't start UTF-8 at all.
 Utf16Look utf16Look(const std::vector<Chunk>& chunks)
 {
-    if (chunks.empty())
-        return Utf16Look::No;
-    const std::string_view head(chunks.front().bytes.get(), std::min<std::size_t>(chunks.front().size, 64));
-    if (head.substr(0, 2) == "\xff\xfe")
+    std::string head;
+    for (auto chunk = chunks.begin(); chunk != chunks.end() && head.size() < headSize; ++chunk)
+        head.append(chunk->bytes.get(), std::min<std::size_t>(chunk->size, headSize - head.size()));
+    if (head.compare(0, 2, "\xff\xfe") == 0)
         return Utf16Look::LittleEndianMark;
-    if (head.substr(0, 2) == "\xfe\xff")
+    if (head.compare(0, 2, "\xfe\xff") == 0)
         return Utf16Look::BigEndianMark;
     const std::size_t pairs = head.size() / 2;
     if (pairs < 2)
@@ -178,9 +181,10 @@ Utf16Look utf16Look(const std::vector<Chunk>& chunks)
         zeroFirst += firstZero && !secondZero;
         zeroSecond += secondZero && !firstZero;
     }
-    if (zeroSecond * 2 >= pairs && zeroFirst == 0)
+    // Two at least: one NUL in a few bytes of UTF-8 is no pattern.
+    if (zeroSecond >= 2 && zeroSecond * 2 >= pairs && zeroFirst == 0)
         return Utf16Look::LittleEndian;
-    if (zeroFirst * 2 >= pairs && zeroSecond == 0)
+    if (zeroFirst >= 2 && zeroFirst * 2 >= pairs && zeroSecond == 0)
         return Utf16Look::BigEndian;
     return Utf16Look::No;
 }
@@ -190,8 +194,29 @@ const char* byteOrderName(Utf16Look look)
     return look == Utf16Look::LittleEndian || look == Utf16Look::LittleEndianMark ? "little-endian" : "big-endian";
 }
 
-std::string notUtf8Message(const std::string& what, const std::vector<Chunk>& chunks, std::int64_t invalidOffset)
+// A fault at the very start stops the reading before the bytes that show UTF-16: a few more are read.
+void readHead(int fd, std::vector<Chunk>& chunks)
 {
+    std::size_t have = 0;
+    for (const Chunk& chunk : chunks)
+        have += chunk.size;
+    if (have >= headSize)
+        return;
+    Chunk more{std::unique_ptr<char[]>(new char[headSize - have]), 0};
+    while (more.size < headSize - have) {
+        const ssize_t count = ::read(fd, more.bytes.get() + more.size, headSize - have - more.size);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        more.size += std::size_t(count);
+    }
+    chunks.push_back(std::move(more));
+}
+
+std::string notUtf8Message(int fd, const std::string& what, std::vector<Chunk>& chunks, std::int64_t invalidOffset)
+{
+    readHead(fd, chunks);
     const Utf16Look look = utf16Look(chunks);
     switch (look) {
     case Utf16Look::LittleEndianMark:
@@ -250,13 +275,13 @@ ClipboardFile readClipboardFile(int fd, const std::string& what, std::int64_t ma
         chunk.size += std::size_t(count);
         // Whatever follows a fault, the text is not UTF-8: reading on would only cost.
         if (!scanner.scan(bytes, std::size_t(count)))
-            throw ClipboardFileError(notUtf8Message(what, chunks, scanner.invalidOffset()));
+            throw ClipboardFileError(notUtf8Message(fd, what, chunks, scanner.invalidOffset()));
         if (scanner.units() > maxUnits)
             throw ClipboardFileError(what + " is too long for the clipboard: more than " + std::to_string(maxUnits) +
                                      " UTF-16 units");
     }
     if (!scanner.finish())
-        throw ClipboardFileError(notUtf8Message(what, chunks, scanner.invalidOffset()));
+        throw ClipboardFileError(notUtf8Message(fd, what, chunks, scanner.invalidOffset()));
 
     ClipboardFile file;
     if (const auto nul = scanner.firstNul()) {
