@@ -191,8 +191,10 @@ const MenuCommand* pasteCommand(const Host& host)
 }
 
 // Only an update that succeeded and enabled the command lets it run.
-std::string whyNotRun(const RunOutcome& outcome, const MenuCommand* paste)
+std::string whyNotRun(const Host& host, const RunOutcome& outcome, const MenuCommand* paste)
 {
+    if (!host.hooks().updateMenuHook)
+        return "no update-menu hook was registered";
     if (outcome.updateMenu != HOST_ERR_NONE)
         return "the update-menu hook returned " + std::to_string(outcome.updateMenu);
     if (!paste)
@@ -264,7 +266,7 @@ int run(const std::vector<std::string>& arguments)
 
         outcome.updateMenu = host.runUpdateMenuHook();
         const MenuCommand* paste = pasteCommand(host);
-        outcome.notRun = whyNotRun(outcome, paste);
+        outcome.notRun = whyNotRun(host, outcome, paste);
         if (outcome.notRun.empty()) {
             bool handled = false;
             outcome.result = host.runCommandHook(paste->number, &handled);

@@ -377,26 +377,38 @@ TEST(HostsimRun, DISABLED_commandThatThrowsFailsWithItsResult)
 
 // --- a host that refuses a suite the entry needs: exit 4
 
-class RefusedSuite : public testing::TestWithParam<const char*> {};
+struct RefusedSuiteCase {
+    const char* name;
+    const char* suite;
+    QString notRun; // the summary's reason
+};
+
+std::ostream& operator<<(std::ostream& out, const RefusedSuiteCase& c)
+{
+    return out << c.name;
+}
+
+class RefusedSuite : public testing::TestWithParam<RefusedSuiteCase> {};
 
 TEST_P(RefusedSuite, entryFailsWithoutCrashAndAddsNoCommand)
 {
-    const HostsimRun run = runHostsim({"--refuse", GetParam(), fixturePath("two-nulls-crlf.txt")});
+    const HostsimRun run = runHostsim({"--refuse", GetParam().suite, fixturePath("two-nulls-crlf.txt")});
     expectCleanRun(run);
     EXPECT_EQ(run.exitCode, 4);
     EXPECT_NE(run.json["entry"].toInt(0), 0);
     EXPECT_EQ(run.json["menu"].toArray(), QJsonArray());
     EXPECT_TRUE(run.json["result"].isNull());
     EXPECT_TRUE(run.standardOutput.startsWith(entryLines)) << run.standardOutput;
+    EXPECT_TRUE(run.standardOutput.contains("\nresult: not run (" + GetParam().notRun + ")\n")) << run.standardOutput;
     EXPECT_EQ(run.standardError, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(E2E, RefusedSuite, testing::Values("AEGP Register Suite:6", "AEGP Command Suite:1"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param).find("Register") != std::string::npos
-                                        ? "registerSuite"
-                                        : "commandSuite";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    E2E, RefusedSuite,
+    testing::Values(RefusedSuiteCase{"register suite", "AEGP Register Suite:6", "no update-menu hook was registered"},
+                    RefusedSuiteCase{"command suite", "AEGP Command Suite:1",
+                                     "no command \"Paste zelto camera\" in the menus"}),
+    caseName<RefusedSuiteCase>);
 
 // --- the host's own errors: one line on standard error, exit 2, the plug-in never entered
 
