@@ -57,6 +57,8 @@ private:
 
 // The text as a JSON string literal, quotes included.
 std::string jsonString(std::string_view text);
+// Length of the well-formed UTF-8 character at the start of text, 0 when there is none.
+std::size_t utf8SequenceLength(std::string_view text);
 // The shortest decimal form that reads back as the same double.
 std::string shortestDouble(double number);
 

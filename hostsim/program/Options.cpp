@@ -1,9 +1,15 @@
 #include "hostsim/program/Options.h"
 
 #include "hostapi/SuiteList.h"
+#include "hostsim/program/JsonWriter.h"
+
+#include <QByteArray>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
 
 #include <charconv>
-#include <limits>
 
 namespace HostSim {
 
@@ -11,10 +17,12 @@ const char* const usageText =
     "usage: hostsim [options] [CLIPBOARD_FILE]\n"
     "\n"
     "Loads the plug-in, calls its entry point, updates the menus, chooses \"Paste zelto camera\"\n"
-    "when it is enabled, shuts the plug-in down and unloads it, then reports the project.\n"
+    "when that update enabled it, shuts the plug-in down and unloads it, then reports the project.\n"
     "\n"
     "  CLIPBOARD_FILE   UTF-8 text put on the clipboard as Unicode text, unchanged (no line-end\n"
-    "                   translation); \"-\" reads standard input; without it the clipboard holds no text\n"
+    "                   translation), at most 2147483647 UTF-16 units; \"-\" reads standard input;\n"
+    "                   without it the clipboard holds no text. A NUL character is kept, with a\n"
+    "                   warning: the plug-in reads the text only up to it\n"
     "  --plugin PATH    the plug-in library (default: zelto3dimporter.aex beside hostsim)\n"
     "  --json PATH      write the run as JSON\n"
     "  --time V/S       the composition's current time record (default 0/24)\n"
@@ -23,10 +31,16 @@ const char* const usageText =
     "  --no-comp        no most recently used composition\n"
     "  --leak C/S       the allocation count and total size the memory suite reports (default 0/0)\n"
     "  --refuse \"NAME:VERSION\"  the host refuses that suite (repeatable)\n"
-    "  --help           this text\n"
+    "  -h, --help       this text\n"
     "\n"
-    "Exit status: 0 the command ran and returned 0; 1 it ran and returned non-zero;\n"
-    "3 it was not enabled and so not run; 2 the host's own error.\n";
+    "Exit status:\n"
+    "  0  the command ran and returned 0\n"
+    "  1  the command ran and returned non-zero\n"
+    "  2  the host's own error, whatever the plug-in did: a bad command line, a clipboard file\n"
+    "     it can't use, a plug-in it can't load, a summary or JSON it can't write\n"
+    "  3  the last menu update did not enable the command, so it was not run\n"
+    "  4  the plug-in's entry point returned non-zero, whatever happened after\n"
+    "  5  the update-menu hook returned non-zero, so the command was not run\n";
 
 namespace {
 
@@ -50,7 +64,7 @@ std::pair<std::int32_t, Second> parsePair(const std::string& option, const std::
     Second second = 0;
     if (slash == std::string::npos || !parseNumber(std::string_view(text).substr(0, slash), first) ||
         !parseNumber(std::string_view(text).substr(slash + 1), second))
-        throw UsageError(option + " needs two whole numbers A/B, not '" + text + "'");
+        throw UsageError(option + " needs two whole numbers A/B, not '" + printableText(text) + "'");
     return {first, second};
 }
 
@@ -69,10 +83,10 @@ std::pair<std::string, std::int32_t> parseSuite(const std::string& text)
     const auto colon = text.rfind(':');
     std::int32_t version = 0;
     if (colon == std::string::npos || colon == 0 || !parseNumber(std::string_view(text).substr(colon + 1), version))
-        throw UsageError("--refuse needs NAME:VERSION, not '" + text + "'");
+        throw UsageError("--refuse needs NAME:VERSION, not '" + printableText(text) + "'");
     std::string name = text.substr(0, colon);
     if (!isKnownSuite(name, version))
-        throw UsageError("--refuse: no suite '" + text + "' is known to the host");
+        throw UsageError("--refuse: no suite '" + printableText(text) + "' is known to the host");
     return {std::move(name), version};
 }
 
@@ -86,84 +100,135 @@ ActiveItem parseActiveItem(const std::string& text)
         return ActiveItem::Footage;
     if (text == "none")
         return ActiveItem::None;
-    throw UsageError("--active needs comp, folder, footage or none, not '" + text + "'");
+    throw UsageError("--active needs comp, folder, footage or none, not '" + printableText(text) + "'");
+}
+
+std::string bytesOf(const QString& carried)
+{
+    const QByteArray bytes = carried.toLatin1();
+    return std::string(bytes.constData(), std::size_t(bytes.size()));
+}
+
+// The parser's own texts name an unknown option without its dashes; ours name it as typed.
+std::string parseFailure(const QCommandLineParser& parser, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> options; // before "--", after which all is positional
+    for (const std::string& argument : arguments) {
+        if (argument == "--")
+            break;
+        options.push_back(argument);
+    }
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        const std::string name = bytesOf(unknown.first());
+        std::string spelled = "-" + name;
+        for (const std::string& option : options)
+            if (option == "--" + name || option.rfind("--" + name + "=", 0) == 0)
+                spelled = "--" + name;
+        return "unknown option '" + printableText(spelled) + "'";
+    }
+    for (const std::string& option : options)
+        for (const char* flag : {"--no-comp", "--help"})
+            if (option.rfind(std::string(flag) + "=", 0) == 0)
+                return std::string(flag) + " takes no value";
+    // The parser takes whatever follows an option as its value, so only the last can lack one.
+    if (!options.empty() && options.back().rfind("--", 0) == 0)
+        return printableText(options.back()) + " needs a value";
+    return parser.errorText().toStdString();
 }
 
 } // namespace
 
 Options parseOptions(const std::vector<std::string>& arguments)
 {
+    // Latin-1 carries each byte as one character and back, so a file name that is not
+    // UTF-8 passes through the parser unchanged.
+    QStringList carried{QStringLiteral("hostsim")};
+    for (const std::string& argument : arguments)
+        carried.append(QString::fromLatin1(argument.data(), qsizetype(argument.size())));
+
+    const QCommandLineOption help(QStringList{"h", "help"});
+    const QCommandLineOption plugin("plugin", QString(), "PATH");
+    const QCommandLineOption json("json", QString(), "PATH");
+    const QCommandLineOption time("time", QString(), "V/S");
+    const QCommandLineOption par("par", QString(), "N/D");
+    const QCommandLineOption active("active", QString(), "KIND");
+    const QCommandLineOption noComp("no-comp");
+    const QCommandLineOption leak("leak", QString(), "C/S");
+    const QCommandLineOption refuse("refuse", QString(), "NAME:VERSION");
+    QCommandLineParser parser;
+    parser.addOptions({help, plugin, json, time, par, active, noComp, leak, refuse});
+    if (!parser.parse(carried))
+        throw UsageError(parseFailure(parser, arguments));
+
     Options options;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string argument = arguments[i];
-        const bool isOption = !optionsEnded && argument.size() > 1 && argument[0] == '-';
-        if (!isOption) {
-            if (options.clipboardFile)
-                throw UsageError("more than one clipboard file: '" + *options.clipboardFile + "' and '" + argument +
-                                 "'");
-            options.clipboardFile = argument;
-            continue;
-        }
-        if (argument == "--") {
-            optionsEnded = true;
-            continue;
-        }
-
-        std::optional<std::string> attached;
-        if (const auto equals = argument.find('='); argument.rfind("--", 0) == 0 && equals != std::string::npos) {
-            attached = argument.substr(equals + 1);
-            argument.erase(equals);
-        }
-        const auto flag = [&] {
-            if (attached)
-                throw UsageError(argument + " takes no value");
-        };
-        const auto value = [&]() -> std::string {
-            if (attached)
-                return *attached;
-            if (i + 1 >= arguments.size())
-                throw UsageError(argument + " needs a value");
-            return arguments[++i];
-        };
-
-        if (argument == "--help" || argument == "-h") {
-            flag();
-            options.help = true;
-        } else if (argument == "--plugin") {
-            options.pluginPath = value();
-            if (options.pluginPath.empty())
-                throw UsageError("--plugin needs a path");
-        } else if (argument == "--json") {
-            options.jsonPath = value();
-            if (options.jsonPath->empty())
-                throw UsageError("--json needs a path");
-        } else if (argument == "--time") {
-            const auto [timeValue, scale] = parsePair<std::uint32_t>("--time", value());
-            if (scale == 0)
-                throw UsageError("--time needs a scale above 0");
-            options.currentTime = {timeValue, scale};
-        } else if (argument == "--par") {
-            const auto [numerator, denominator] = parsePair<std::uint32_t>("--par", value());
-            if (denominator == 0)
-                throw UsageError("--par needs a denominator above 0");
-            options.pixelAspectRatio = {numerator, denominator};
-        } else if (argument == "--active") {
-            options.activeItem = parseActiveItem(value());
-        } else if (argument == "--no-comp") {
-            flag();
-            options.mostRecentComposition = false;
-        } else if (argument == "--leak") {
-            const auto [count, size] = parsePair<std::int32_t>("--leak", value());
-            options.leakedAllocations = count;
-            options.leakedSize = size;
-        } else if (argument == "--refuse") {
-            options.refusedSuites.push_back(parseSuite(value()));
-        } else {
-            throw UsageError("unknown option '" + arguments[i] + "'");
-        }
+    if (parser.isSet(help)) {
+        options.help = true;
+        return options;
     }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1)
+        throw UsageError("more than one clipboard file: '" + printableText(bytesOf(files[0])) + "' and '" +
+                         printableText(bytesOf(files[1])) + "'");
+    if (!files.isEmpty())
+        options.clipboardFile = bytesOf(files.first());
+
+    // A repeated option: every value must be good, the last one counts.
+    for (const QString& value : parser.values(plugin)) {
+        options.pluginPath = bytesOf(value);
+        if (options.pluginPath.empty())
+            throw UsageError("--plugin needs a path");
+    }
+    for (const QString& value : parser.values(json)) {
+        options.jsonPath = bytesOf(value);
+        if (options.jsonPath->empty())
+            throw UsageError("--json needs a path");
+    }
+    for (const QString& value : parser.values(time)) {
+        const auto [timeValue, scale] = parsePair<std::uint32_t>("--time", bytesOf(value));
+        if (scale == 0)
+            throw UsageError("--time needs a scale above 0");
+        options.currentTime = {timeValue, scale};
+    }
+    for (const QString& value : parser.values(par)) {
+        const auto [numerator, denominator] = parsePair<std::uint32_t>("--par", bytesOf(value));
+        if (denominator == 0)
+            throw UsageError("--par needs a denominator above 0");
+        options.pixelAspectRatio = {numerator, denominator};
+    }
+    for (const QString& value : parser.values(active))
+        options.activeItem = parseActiveItem(bytesOf(value));
+    options.mostRecentComposition = !parser.isSet(noComp);
+    for (const QString& value : parser.values(leak)) {
+        const auto [count, size] = parsePair<std::int32_t>("--leak", bytesOf(value));
+        options.leakedAllocations = count;
+        options.leakedSize = size;
+    }
+    for (const QString& value : parser.values(refuse))
+        options.refusedSuites.push_back(parseSuite(bytesOf(value)));
     return options;
+}
+
+std::string printableText(std::string_view bytes)
+{
+    static const char hex[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const unsigned char byte = static_cast<unsigned char>(bytes[i]);
+        const std::size_t length = utf8SequenceLength(bytes.substr(i));
+        if (length == 0 || byte < 0x20 || byte == 0x7f) {
+            text += "\\x";
+            text += hex[byte >> 4];
+            text += hex[byte & 0xf];
+            ++i;
+            continue;
+        }
+        text.append(bytes.substr(i, length));
+        i += length;
+    }
+    return text;
 }
 
 } // namespace HostSim

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,7 @@ public:
 
 enum class ActiveItem { Composition, Folder, Footage, None };
 
+// Paths are the argument's bytes as given, which need not be UTF-8.
 struct Options {
     bool help = false;
     std::string pluginPath;                   // empty: zelto3dimporter.aex beside the program
@@ -33,11 +35,16 @@ struct Options {
     std::vector<std::pair<std::string, std::int32_t>> refusedSuites;
 };
 
-// Throws UsageError for an unknown option, a missing or malformed value, a second
-// clipboard file, or a suite the plug-in could never ask for.
+// The arguments after the program's name. Throws UsageError for an unknown option, a
+// missing or malformed value, a second clipboard file, or a suite the plug-in could
+// never ask for. With --help, only the options themselves must be known.
 Options parseOptions(const std::vector<std::string>& arguments);
 
 extern const char* const usageText;
+
+// Bytes from the command line or a file name as they can stand in a one-line message:
+// UTF-8 characters stay, any other byte and every control character become "\xNN".
+std::string printableText(std::string_view bytes);
 
 } // namespace HostSim
 

@@ -100,6 +100,13 @@ std::string values(const std::vector<double>& values)
     return text + ")";
 }
 
+const char* enabledState(const std::optional<bool>& enabled)
+{
+    if (!enabled)
+        return "neither enabled nor disabled";
+    return *enabled ? "enabled" : "disabled";
+}
+
 const char* menuName(int32_t menuId)
 {
     return menuId == HOST_MENU_EDIT ? "Edit" : nullptr;
@@ -167,6 +174,8 @@ void writeJson(std::ostream& out, const RunOutcome& outcome, const Host& host)
     json.beginObject();
     json.key("entry");
     json.value(outcome.entry);
+    json.key("updateMenu");
+    json.value(outcome.updateMenu);
 
     json.key("menu");
     json.beginArray();
@@ -181,7 +190,10 @@ void writeJson(std::ostream& out, const RunOutcome& outcome, const Host& host)
         json.key("position");
         json.value(command->position);
         json.key("enabled");
-        json.value(command->enabled.value_or(false));
+        if (command->enabled)
+            json.value(*command->enabled);
+        else
+            json.null();
         json.key("checked");
         json.value(command->checked);
         json.endObject();
@@ -226,6 +238,7 @@ void writeJson(std::ostream& out, const RunOutcome& outcome, const Host& host)
 void writeSummary(std::ostream& out, const RunOutcome& outcome, const Host& host)
 {
     out << "entry: " << outcome.entry << '\n';
+    out << "update-menu: " << outcome.updateMenu << '\n';
 
     const auto commands = insertedMenuCommands(host);
     out << "menu:";
@@ -238,7 +251,7 @@ void writeSummary(std::ostream& out, const RunOutcome& outcome, const Host& host
             out << name << " menu";
         else
             out << "menu " << command->menuId;
-        out << ", position " << command->position << "): " << (command->enabled.value_or(false) ? "enabled" : "disabled")
+        out << ", position " << command->position << "): " << enabledState(command->enabled)
             << (command->checked ? ", checked" : "") << '\n';
     }
 
@@ -246,7 +259,7 @@ void writeSummary(std::ostream& out, const RunOutcome& outcome, const Host& host
     if (outcome.result)
         out << *outcome.result << (outcome.handled ? " (handled)" : " (not handled)");
     else
-        out << "not run";
+        out << "not run (" << outcome.notRun << ')';
     out << '\n';
     out << "death: " << outcome.death << '\n';
 

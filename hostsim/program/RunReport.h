@@ -15,7 +15,9 @@ namespace HostSim {
 
 struct RunOutcome {
     HostErr entry = HOST_ERR_NONE;
+    HostErr updateMenu = HOST_ERR_NONE;
     std::optional<HostErr> result; // execute's result through the command hook; none when not run
+    std::string notRun;            // when not run, why, as the summary says it
     bool handled = false;
     HostErr death = HOST_ERR_NONE;
     std::vector<std::string> unreleasedSuites; // "NAME:VERSION", after the library's unload

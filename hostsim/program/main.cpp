@@ -1,19 +1,20 @@
 // hostsim: runs the plug-in library as the host would, once, end to end, and
-// reports what it did to the project. See usageText for the command line.
+// reports what it did to the project. See usageText for the command line and the exit statuses.
 
 #include "hostsim/Host.h"
+#include "hostsim/program/ClipboardFile.h"
 #include "hostsim/program/Options.h"
 #include "hostsim/program/PluginFile.h"
 #include "hostsim/program/RunReport.h"
 #include "hostsim/winclipboard/ClipboardControl.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <QString>
-#include <QStringDecoder>
-
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -35,7 +36,9 @@ constexpr HostPluginId pluginId = 7;
 constexpr int exitCommandSucceeded = 0;
 constexpr int exitCommandFailed = 1;
 constexpr int exitHostError = 2;
-constexpr int exitCommandNotRun = 3;
+constexpr int exitCommandNotEnabled = 3;
+constexpr int exitEntryFailed = 4;
+constexpr int exitUpdateMenuFailed = 5;
 
 // The host's own failures: reported as one line, exit status 2.
 class HostError : public std::runtime_error {
@@ -52,30 +55,40 @@ std::string defaultPluginPath()
     return (program.parent_path() / defaultPluginName).string();
 }
 
-// The file's UTF-8 text as UTF-16 units, unchanged: a byte-order mark and every line
-// end stay as they are, as when another application copies the text.
-std::u16string readClipboardFile(const std::string& path)
-{
-    const bool fromStandardInput = path == "-";
-    const std::string what = fromStandardInput ? std::string("standard input") : "clipboard file " + path;
-    QFile file;
-    bool opened = false;
-    if (fromStandardInput) {
-        opened = file.open(stdin, QIODevice::ReadOnly);
-    } else {
-        file.setFileName(QString::fromLocal8Bit(path));
-        opened = file.open(QIODevice::ReadOnly);
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
     }
-    if (!opened)
-        throw HostError("cannot read " + what + ": " + file.errorString().toStdString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw HostError("cannot read " + what + ": " + file.errorString().toStdString());
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        throw HostError(what + " is not UTF-8 text");
-    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+private:
+    int fd;
+};
+
+ClipboardFile readClipboard(const std::string& path)
+{
+    if (path == "-")
+        return readClipboardFile(STDIN_FILENO, "standard input");
+    const std::string what = "clipboard file " + printableText(path);
+    // Opened by the argument's own bytes: a name that is not UTF-8 is still a name.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw HostError("cannot read " + what + ": " + std::strerror(errno));
+    FileDescriptor closer(fd);
+    return readClipboardFile(fd, what);
+}
+
+std::u16string readClipboardText(const std::string& path)
+{
+    ClipboardFile file = readClipboard(path);
+    for (const std::string& warning : file.warnings)
+        std::cerr << "hostsim: warning: " << warning << '\n';
+    return std::move(file.text);
 }
 
 PluginProperties readPluginProperties(const std::string& path)
@@ -172,11 +185,40 @@ const MenuCommand* pasteCommand(const Host& host)
     return nullptr;
 }
 
+// Only an update that succeeded and enabled the command lets it run.
+std::string whyNotRun(const Host& host, const RunOutcome& outcome, const MenuCommand* paste)
+{
+    if (!host.hooks().updateMenuHook)
+        return "no update-menu hook was registered";
+    if (outcome.updateMenu != HOST_ERR_NONE)
+        return "the update-menu hook returned " + std::to_string(outcome.updateMenu);
+    if (!paste)
+        return std::string("no command \"") + pasteMenuText + "\" in the menus";
+    if (!paste->enabled)
+        return "the update neither enabled nor disabled the command";
+    if (!*paste->enabled)
+        return "the command is disabled";
+    return std::string();
+}
+
+int exitStatus(const RunOutcome& outcome)
+{
+    if (outcome.entry != HOST_ERR_NONE)
+        return exitEntryFailed;
+    if (outcome.updateMenu != HOST_ERR_NONE)
+        return exitUpdateMenuFailed;
+    if (!outcome.result)
+        return exitCommandNotEnabled;
+    return *outcome.result == HOST_ERR_NONE ? exitCommandSucceeded : exitCommandFailed;
+}
+
 int run(const std::vector<std::string>& arguments)
 {
     const Options options = parseOptions(arguments);
     if (options.help) {
-        std::cout << usageText;
+        std::cout << usageText << std::flush;
+        if (!std::cout)
+            throw HostError("cannot write the help text to standard output");
         return exitCommandSucceeded;
     }
 
@@ -187,13 +229,13 @@ int run(const std::vector<std::string>& arguments)
 
     std::optional<std::u16string> clipboardText;
     if (options.clipboardFile)
-        clipboardText = readClipboardFile(*options.clipboardFile);
+        clipboardText = readClipboardText(*options.clipboardFile);
 
     std::ofstream json;
     if (options.jsonPath) {
         json.open(*options.jsonPath, std::ios::binary | std::ios::trunc);
         if (!json)
-            throw HostError("cannot write " + *options.jsonPath);
+            throw HostError("cannot write " + printableText(*options.jsonPath));
     }
 
     const PluginProperties properties = readPluginProperties(pluginPath);
@@ -217,8 +259,10 @@ int run(const std::vector<std::string>& arguments)
         const auto entry = reinterpret_cast<HostEntryPoint64>(library.symbol(properties.entryPoint64));
         outcome.entry = callEntry(host, entry);
 
-        host.runUpdateMenuHook();
-        if (const MenuCommand* paste = pasteCommand(host); paste && paste->enabled.value_or(false)) {
+        outcome.updateMenu = host.runUpdateMenuHook();
+        const MenuCommand* paste = pasteCommand(host);
+        outcome.notRun = whyNotRun(host, outcome, paste);
+        if (outcome.notRun.empty()) {
             bool handled = false;
             outcome.result = host.runCommandHook(paste->number, &handled);
             outcome.handled = handled;
@@ -231,19 +275,21 @@ int run(const std::vector<std::string>& arguments)
     outcome.unreleasedSuites = host.heldSuites();
     host.finish();
 
+    // The plug-in's own lines go first; a failed write of any of it is found at the flush.
     std::cout.flush();
     writeSummary(std::cout, outcome, host);
     std::cout.flush();
+    const bool summaryWritten = !std::cout.fail() && !std::ferror(stdout);
     if (json.is_open()) {
         writeJson(json, outcome, host);
         json.close();
         if (!json)
-            throw HostError("cannot write " + *options.jsonPath);
+            throw HostError("cannot write " + printableText(*options.jsonPath));
     }
+    if (!summaryWritten)
+        throw HostError("cannot write the summary to standard output");
 
-    if (!outcome.result)
-        return exitCommandNotRun;
-    return *outcome.result == HOST_ERR_NONE ? exitCommandSucceeded : exitCommandFailed;
+    return exitStatus(outcome);
 }
 
 } // namespace
@@ -254,7 +300,8 @@ int main(int argc, char** argv)
         return run(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::exception& error) {
         std::cout.flush();
-        std::cerr << "hostsim: " << error.what() << std::endl;
+        // A path in the message may hold any bytes.
+        std::cerr << "hostsim: " << printableText(error.what()) << std::endl;
         return exitHostError;
     }
 }

@@ -9,7 +9,20 @@
 
 #include <gtest/gtest.h>
 
-HostsimRun runHostsim(const QStringList& arguments, const std::optional<QByteArray>& standardInput)
+namespace {
+
+// A printf format that prints exactly these bytes, each as an octal escape.
+QString printfFormat(const QByteArray& bytes)
+{
+    QString format;
+    for (const char byte : bytes)
+        format += QStringLiteral("\\%1").arg(uint(static_cast<unsigned char>(byte)), 3, 8, QChar('0'));
+    return format;
+}
+
+} // namespace
+
+HostsimRun runHostsimWith(const QStringList& arguments, const HostsimIo& io)
 {
     HostsimRun run;
     QTemporaryDir folder;
@@ -17,14 +30,26 @@ HostsimRun runHostsim(const QStringList& arguments, const std::optional<QByteArr
     const QString jsonPath = folder.filePath("run.json");
 
     QProcess process;
-    process.setProgram(QStringLiteral(HOSTSIM_PATH));
-    process.setArguments(QStringList{"--json", jsonPath} + arguments);
-    if (!standardInput)
+    const QStringList allArguments = QStringList{"--json", jsonPath} + arguments;
+    if (io.rawArgument) {
+        process.setProgram(QStringLiteral("/bin/sh"));
+        process.setArguments(QStringList{"-c", "exec \"$0\" \"$@\" \"$(printf '" + printfFormat(*io.rawArgument) + "')\"",
+                                         QStringLiteral(HOSTSIM_PATH)} +
+                             allArguments);
+    } else {
+        process.setProgram(QStringLiteral(HOSTSIM_PATH));
+        process.setArguments(allArguments);
+    }
+    if (!io.standardInputFile.isEmpty())
+        process.setStandardInputFile(io.standardInputFile);
+    else if (!io.standardInput)
         process.setStandardInputFile(QProcess::nullDevice());
+    if (!io.standardOutputFile.isEmpty())
+        process.setStandardOutputFile(io.standardOutputFile, QIODevice::Append);
     process.start();
     EXPECT_TRUE(process.waitForStarted(-1)) << process.errorString().toStdString();
-    if (standardInput) {
-        process.write(*standardInput);
+    if (io.standardInput) {
+        process.write(*io.standardInput);
         process.closeWriteChannel();
     }
     EXPECT_TRUE(process.waitForFinished(-1));
@@ -42,6 +67,13 @@ HostsimRun runHostsim(const QStringList& arguments, const std::optional<QByteArr
         run.json = document.object();
     }
     return run;
+}
+
+HostsimRun runHostsim(const QStringList& arguments, const std::optional<QByteArray>& standardInput)
+{
+    HostsimIo io;
+    io.standardInput = standardInput;
+    return runHostsimWith(arguments, io);
 }
 
 QString fixturePath(const QString& name)

@@ -21,7 +21,20 @@ struct HostsimRun {
     QJsonObject json; // empty when hostsim wrote none
 };
 
-// Adds "--json FILE" itself. standardInput, when given, is fed to the process.
+// How the process's standard streams are set up; by default it reads nothing and its
+// standard output is collected.
+struct HostsimIo {
+    std::optional<QByteArray> standardInput; // fed to the process
+    QString standardInputFile;               // or read from this file
+    QString standardOutputFile;              // written here, not collected
+    // An argument after the others, exactly these bytes, which need not be UTF-8
+    // (it is passed through the shell, which makes the bytes itself).
+    std::optional<QByteArray> rawArgument;
+};
+
+// Adds "--json FILE" itself.
+HostsimRun runHostsimWith(const QStringList& arguments, const HostsimIo& io);
+// standardInput, when given, is fed to the process.
 HostsimRun runHostsim(const QStringList& arguments, const std::optional<QByteArray>& standardInput = std::nullopt);
 
 QString fixturePath(const QString& name);

@@ -4,11 +4,15 @@
 #include "HostsimProcess.h"
 #include "tests/support/CaseName.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonValue>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -87,6 +91,10 @@ TEST(HostsimRun, helpListsEveryOptionWithoutLoadingThePlugin)
     for (const char* option : {"CLIPBOARD_FILE", "--plugin PATH", "--json PATH", "--time V/S", "--par N/D",
                                "--active KIND", "--no-comp", "--leak C/S", "--refuse"})
         EXPECT_TRUE(run.standardOutput.contains(option)) << option;
+    for (const char* status : {"\n  0  the command ran", "\n  1  the command ran", "\n  2  the host's own error",
+                               "\n  3  the last menu update did not enable", "\n  4  the plug-in's entry point",
+                               "\n  5  the update-menu hook"})
+        EXPECT_TRUE(run.standardOutput.contains(status)) << status;
     EXPECT_EQ(run.standardError, "");
 }
 
@@ -106,6 +114,7 @@ protected:
         expectCleanRun(run);
         EXPECT_EQ(run.exitCode, 0) << run.standardError;
         EXPECT_EQ(run.standardError, "");
+        EXPECT_EQ(run.json["updateMenu"].toInt(-1), 0);
         EXPECT_EQ(run.json["result"].toInt(-1), 0);
         EXPECT_TRUE(run.json["handled"].toBool());
         EXPECT_TRUE(pasteMenuEntry(run)["enabled"].toBool());
@@ -179,7 +188,9 @@ TEST_F(FullPaste, summaryNamesEachLayerWithItsKindAndKeyframeCounts)
 {
     const HostsimRun run = pasteTwoNulls({fixturePath("two-nulls-crlf.txt")});
     const QString& out = run.standardOutput;
+    EXPECT_TRUE(out.contains("\nupdate-menu: 0\n")) << out;
     EXPECT_TRUE(out.contains("\"Paste zelto camera\" (command ")) << out;
+    EXPECT_TRUE(out.contains("position -1): enabled\n")) << out;
     EXPECT_TRUE(out.contains("result: 0 (handled)")) << out;
     EXPECT_TRUE(out.contains("\"zelto camera\", camera, flags 0x0, film size 36 (units 1)")) << out;
     EXPECT_TRUE(out.contains("zoom: 2 keyframes, value 2666.66650390625")) << out;
@@ -262,11 +273,14 @@ TEST_P(DisabledMenu, leavesTheCommandUnrunAndTheProjectUntouched)
     const HostsimRun run = runHostsim(c.arguments, c.standardInput);
     expectCleanRun(run);
     EXPECT_EQ(run.exitCode, 3);
-    EXPECT_FALSE(pasteMenuEntry(run)["enabled"].toBool(true));
+    EXPECT_EQ(run.json["updateMenu"].toInt(-1), 0);
+    EXPECT_EQ(pasteMenuEntry(run)["enabled"], QJsonValue(false));
     EXPECT_TRUE(run.json["result"].isNull());
     EXPECT_FALSE(run.json["handled"].toBool(true));
     EXPECT_EQ(layersOf(run), QJsonArray());
     EXPECT_EQ(run.standardOutput.left(entryLines.size()), entryLines);
+    EXPECT_TRUE(run.standardOutput.contains("position -1): disabled\nresult: not run (the command is disabled)\n"))
+        << run.standardOutput;
     EXPECT_EQ(run.standardError, "");
 }
 
@@ -315,28 +329,76 @@ TEST(HostsimRun, nothingLeakedNothingReported)
     EXPECT_TRUE(run.standardOutput.contains("reports: none\n")) << run.standardOutput;
 }
 
-// --- a host that refuses a suite the entry needs
+// --- the update-menu hook fails: the command is not run, exit 5
 
-class RefusedSuite : public testing::TestWithParam<const char*> {};
+TEST(HostsimRun, failedMenuUpdateLeavesTheCommandUnsetAndUnrun)
+{
+    // The enabled test asks for the item suite; refused, the hook fails before enabling or disabling.
+    const HostsimRun run = runHostsim({"--refuse", "AEGP Item Suite:10", fixturePath("two-nulls-crlf.txt")});
+    expectCleanRun(run);
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_EQ(run.json["entry"].toInt(-1), 0);
+    EXPECT_NE(run.json["updateMenu"].toInt(0), 0);
+    EXPECT_TRUE(pasteMenuEntry(run)["enabled"].isNull());
+    EXPECT_TRUE(run.json["result"].isNull());
+    EXPECT_FALSE(run.json["handled"].toBool(true));
+    EXPECT_EQ(layersOf(run), QJsonArray());
+    const QString updateLine = "update-menu: " + QString::number(run.json["updateMenu"].toInt()) + "\n";
+    EXPECT_TRUE(run.standardOutput.contains("\n" + updateLine)) << run.standardOutput;
+    EXPECT_TRUE(run.standardOutput.contains("position -1): neither enabled nor disabled\n")) << run.standardOutput;
+    EXPECT_TRUE(run.standardOutput.contains("result: not run (the update-menu hook returned " +
+                                            QString::number(run.json["updateMenu"].toInt()) + ")\n"))
+        << run.standardOutput;
+    EXPECT_EQ(run.standardError, "");
+}
+
+// --- the command fails inside: exit 1 with its result
+
+TEST(HostsimRun, commandThatThrowsFailsWithItsResult)
+{
+    const HostsimRun run = runHostsim({"--refuse", "AEGP Stream Suite:8", fixturePath("two-nulls-crlf.txt")});
+    expectCleanRun(run);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.json["updateMenu"].toInt(-1), 0);
+    EXPECT_EQ(run.json["result"].toInt(0), 1000);
+    EXPECT_TRUE(run.json["handled"].toBool());
+    EXPECT_EQ(run.standardError, "Command \"Paste zelto camera\" failed: Missing suite error.\n");
+}
+
+// --- a host that refuses a suite the entry needs: exit 4
+
+struct RefusedSuiteCase {
+    const char* name;
+    const char* suite;
+    QString notRun; // the summary's reason
+};
+
+std::ostream& operator<<(std::ostream& out, const RefusedSuiteCase& c)
+{
+    return out << c.name;
+}
+
+class RefusedSuite : public testing::TestWithParam<RefusedSuiteCase> {};
 
 TEST_P(RefusedSuite, entryFailsWithoutCrashAndAddsNoCommand)
 {
-    const HostsimRun run = runHostsim({"--refuse", GetParam(), fixturePath("two-nulls-crlf.txt")});
+    const HostsimRun run = runHostsim({"--refuse", GetParam().suite, fixturePath("two-nulls-crlf.txt")});
     expectCleanRun(run);
-    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.exitCode, 4);
     EXPECT_NE(run.json["entry"].toInt(0), 0);
     EXPECT_EQ(run.json["menu"].toArray(), QJsonArray());
     EXPECT_TRUE(run.json["result"].isNull());
     EXPECT_TRUE(run.standardOutput.startsWith(entryLines)) << run.standardOutput;
+    EXPECT_TRUE(run.standardOutput.contains("\nresult: not run (" + GetParam().notRun + ")\n")) << run.standardOutput;
     EXPECT_EQ(run.standardError, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(E2E, RefusedSuite, testing::Values("AEGP Register Suite:6", "AEGP Command Suite:1"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param).find("Register") != std::string::npos
-                                        ? "registerSuite"
-                                        : "commandSuite";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    E2E, RefusedSuite,
+    testing::Values(RefusedSuiteCase{"register suite", "AEGP Register Suite:6", "no update-menu hook was registered"},
+                    RefusedSuiteCase{"command suite", "AEGP Command Suite:1",
+                                     "no command \"Paste zelto camera\" in the menus"}),
+    TestSupport::caseName);
 
 // --- the host's own errors: one line on standard error, exit 2, the plug-in never entered
 
@@ -375,9 +437,129 @@ INSTANTIATE_TEST_SUITE_P(
                     HostErrorCase{"two clipboard files", {fixturePath("bad-row.txt"), fixturePath("no-header.txt")}, std::nullopt},
                     HostErrorCase{"missing clipboard file", {fixturePath("no-such-file.txt")}, std::nullopt},
                     HostErrorCase{"clipboard file that is not UTF-8", {"-"}, QByteArray("*Zelto 3D \xff\n")},
+                    HostErrorCase{"clipboard file that is a folder", {E2E_FIXTURES_DIR}, std::nullopt},
                     HostErrorCase{"plug-in that is no library", {"--plugin", fixturePath("no-header.txt")}, std::nullopt},
                     HostErrorCase{"library without a property list", {"--plugin", HOSTSIM_PATH}, std::nullopt},
                     HostErrorCase{"library without the entry it names", {"--plugin", NO_ENTRY_PLUGIN_PATH}, std::nullopt}),
     TestSupport::caseName);
+
+// --- clipboard input that the plug-in can't read whole: said on standard error
+
+QByteArray utf16LittleEndian(const QByteArray& ascii)
+{
+    QByteArray bytes;
+    for (const char c : ascii)
+        bytes.append(c).append('\0');
+    return bytes;
+}
+
+struct InputCase {
+    const char* name;
+    QStringList arguments;
+    HostsimIo io;
+    int exitCode;
+    QStringList standardError;
+};
+
+std::ostream& operator<<(std::ostream& out, const InputCase& c)
+{
+    return out << c.name;
+}
+
+HostsimIo fed(const QByteArray& bytes)
+{
+    HostsimIo io;
+    io.standardInput = bytes;
+    return io;
+}
+
+HostsimIo readFrom(const QString& file)
+{
+    HostsimIo io;
+    io.standardInputFile = file;
+    return io;
+}
+
+class ClipboardInput : public testing::TestWithParam<InputCase> {};
+
+TEST_P(ClipboardInput, saysWhatThePluginWillNotSee)
+{
+    const InputCase& c = GetParam();
+    const HostsimRun run = runHostsimWith(c.arguments, c.io);
+    ASSERT_FALSE(run.crashed);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.standardError;
+    EXPECT_EQ(lines(run.standardError), c.standardError);
+    if (c.exitCode == 2)
+        EXPECT_EQ(run.standardOutput, "");
+    else
+        expectCleanRun(run);
+}
+
+const QString nulWarning = "hostsim: warning: the clipboard text ends at the NUL character at %1; the plug-in sees "
+                           "only what comes before it";
+const QByteArray headerLine = "*Zelto 3D Track Importer 1.0 Data\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    E2E, ClipboardInput,
+    testing::Values(
+        // The track before the NUL is whole, so the paste succeeds on it alone.
+        InputCase{"NUL after a whole track", {"-"}, fed(readFixture("two-nulls-crlf.txt") + QByteArray("\0garbage", 8)),
+                  0, {nulWarning.arg("line 81, column 1 (byte offset 1315)")}},
+        InputCase{"UTF-16 without byte-order mark", {"-"}, fed(utf16LittleEndian(headerLine)), 3,
+                  {nulWarning.arg("line 1, column 2 (byte offset 1)"),
+                   "hostsim: warning: the clipboard text looks like UTF-16 (little-endian) without a byte-order mark; "
+                   "hostsim reads UTF-8 only"}},
+        InputCase{"UTF-16 with byte-order mark", {"-"}, fed("\xff\xfe" + utf16LittleEndian(headerLine)), 2,
+                  {"hostsim: standard input is UTF-16 text (it starts with a little-endian byte-order mark); hostsim "
+                   "reads UTF-8 only"}},
+        InputCase{"text that ends inside a character", {"-"}, fed(headerLine + "Ende \xc3"), 2,
+                  {"hostsim: standard input is not UTF-8 text: invalid UTF-8 at line 2, column 6 (byte offset 39)"}},
+        InputCase{"endless clipboard file", {"/dev/zero"}, {}, 2,
+                  {"hostsim: clipboard file /dev/zero is too long for the clipboard: more than 2147483647 UTF-16 "
+                   "units"}},
+        InputCase{"endless standard input", {"-"}, readFrom("/dev/zero"), 2,
+                  {"hostsim: standard input is too long for the clipboard: more than 2147483647 UTF-16 units"}}),
+    TestSupport::caseName);
+
+// --- file names are bytes
+
+TEST(HostsimRun, clipboardFileNameThatIsNotUtf8Opens)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray path = QFile::encodeName(folder.path()) + "/two-nulls-\xff.txt";
+    {
+        std::ofstream copy(path.toStdString(), std::ios::binary);
+        const QByteArray text = readFixture("two-nulls-crlf.txt");
+        copy.write(text.constData(), text.size());
+        ASSERT_TRUE(copy.good());
+    }
+    HostsimIo io;
+    io.rawArgument = path;
+    const HostsimRun run = runHostsimWith({}, io);
+    expectCleanRun(run);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(layersOf(run).size(), 3);
+
+    io.rawArgument = QFile::encodeName(folder.path()) + "/missing-\xff\x01.txt";
+    const HostsimRun missing = runHostsimWith({}, io);
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_EQ(lines(missing.standardError), QStringList{"hostsim: cannot read clipboard file " + folder.path() +
+                                                        "/missing-\\xff\\x01.txt: No such file or directory"});
+}
+
+// --- the summary is part of the result
+
+TEST(HostsimRun, summaryThatCannotBeWrittenIsTheHostsError)
+{
+    HostsimIo io;
+    io.standardOutputFile = "/dev/full";
+    const HostsimRun run = runHostsimWith({fixturePath("two-nulls-crlf.txt")}, io);
+    ASSERT_FALSE(run.crashed);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(lines(run.standardError), QStringList{"hostsim: cannot write the summary to standard output"});
+    // The JSON is still whole.
+    EXPECT_EQ(run.json["result"].toInt(-1), 0);
+}
 
 } // namespace
