@@ -8,14 +8,7 @@
 
 #include "hostsim/Host.h"
 #include "hostsim/winclipboard/ClipboardControl.h"
-#include "plugins/zelto3dImporter/HeaderParser.h"
 
-#include <QChar>
-#include <QString>
-#include <QTextStream>
-
-#include <algorithm>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -31,41 +24,6 @@ std::string checkClipboard()
     if (WinClipboardSim::isLocked() || counters.locks != counters.unlocks)
         return "clipboard memory left locked (" + std::to_string(counters.locks) + " locks, "
                + std::to_string(counters.unlocks) + " unlocks)";
-    return {};
-}
-
-// A paste that returned 0 read the whole header and every section: one null per declared
-// null, named as the header says, and the camera's zoom and focus distance set alike.
-std::string checkCompletePaste(const uint8_t* data, size_t size, const HostSim::Composition& comp)
-{
-    QString text = textFromBytes(data, size);
-    // The clipboard hands over the text up to its first null unit.
-    const qsizetype nul = text.indexOf(QChar(u'\0'));
-    if (nul >= 0)
-        text.truncate(nul);
-    QTextStream stream(&text);
-    CapturedStream ignoring(std::cerr);
-    try {
-        const Importer::HeaderParser header(stream);
-        const int64_t nulls = std::max<int64_t>(header.numberOfNulls, 0);
-        if (static_cast<int64_t>(comp.layers.size()) != 1 + nulls)
-            return "a paste that returned 0 made " + std::to_string(comp.layers.size() - 1) + " nulls of "
-                   + std::to_string(nulls);
-        for (int32_t i = 0; i < nulls; ++i) {
-            const QString name = header.nullName(i);
-            if (comp.layers[static_cast<size_t>(i) + 1]->utf16Name
-                != std::u16string(reinterpret_cast<const char16_t*>(name.utf16()), static_cast<size_t>(name.size())))
-                return "null " + std::to_string(i) + " is not named as the header says";
-        }
-        const HostSim::Layer& camera = *comp.layers.front();
-        const auto zoom = camera.streams.find(HOST_STREAM_ZOOM);
-        const auto focus = camera.streams.find(HOST_STREAM_FOCUS_DISTANCE);
-        if (zoom == camera.streams.end() || focus == camera.streams.end() || !zoom->second.value()
-            || zoom->second.value() != focus->second.value())
-            return "a paste that returned 0 left the camera's zoom and focus distance unset or apart";
-    } catch (const std::exception& e) {
-        return std::string("a paste returned 0 on text whose header does not read: ") + e.what();
-    }
     return {};
 }
 
@@ -108,7 +66,7 @@ std::string paste(const uint8_t* data, size_t size)
     for (size_t i = 1; i < comps.front()->layers.size(); ++i)
         if (comps.front()->layers[i]->kind != HostSim::LayerKind::Null)
             return "a second camera layer";
-    return run.commandResult == HOST_ERR_NONE ? checkCompletePaste(data, size, *comps.front()) : std::string();
+    return run.commandResult == HOST_ERR_NONE ? checkCompletePaste(data, size, false, *comps.front()) : std::string();
 }
 
 } // namespace FuzzBodies

@@ -2,7 +2,9 @@
 // a refused suite, a failing suite function, a clipboard held by another window, a fetch or
 // a lock that fails, and host memory left over for the leak report. Whatever fails, nothing
 // may be thrown into the host, every suite acquired must be released by the death hook, and
-// the clipboard must be closed and unlocked as far as it was opened and locked.
+// the clipboard must be closed and unlocked as far as it was opened and locked. A command
+// result of 0 still means a complete import, and any other result comes with one line on
+// standard error that says what failed.
 //
 // The first four bytes choose the faults, the rest is the clipboard text (UTF-8, or UTF-16
 // units as they stand, unpaired surrogates and null units included). The faults start
@@ -65,6 +67,7 @@ struct Faults {
     HostSim::Refusal refusal = HostSim::Refusal::ErrorCode;
     const SuiteFunction* failing = nullptr;
     HostErr failure = 1;
+    bool failureThrows = false; // the host's own model throws inside the function
     bool clipboardHeld = false;
     bool fetchFails = false;
     bool lockFails = false;
@@ -86,6 +89,7 @@ Faults readFaults(const uint8_t* selector)
     if (function < countOf(usedFunctions))
         faults.failing = &usedFunctions[function];
     faults.failure = static_cast<HostErr>(selector[2] % 4) + 1;
+    faults.failureThrows = selector[2] & 0x80;
     faults.clipboardHeld = selector[3] & 0x01;
     faults.fetchFails = selector[3] & 0x02;
     faults.lockFails = selector[3] & 0x04;
@@ -100,7 +104,9 @@ void apply(const Faults& faults, HostSim::Host& host)
 {
     if (faults.refused)
         host.refuseSuite(faults.refused->name, faults.refused->version, faults.refusal);
-    if (faults.failing)
+    if (faults.failing && faults.failureThrows)
+        host.throwInFunction(faults.failing->suite.name, faults.failing->suite.version, faults.failing->function);
+    else if (faults.failing)
         host.failFunction(faults.failing->suite.name, faults.failing->suite.version, faults.failing->function,
                           faults.failure);
     if (faults.memoryLeft)
@@ -153,7 +159,20 @@ std::string pasteWithFaults(const uint8_t* data, size_t size)
     problem = checkClipboardUnderFaults(faults);
     if (!problem.empty())
         return problem;
-    return run.checkStandardError(false);
+    problem = run.checkStandardError(false);
+    if (!problem.empty() || run.commandResult != HOST_ERR_NONE)
+        return problem;
+
+    // Whatever failed on the way, a result of 0 is a complete import, or, with no
+    // composition to import into, nothing at all.
+    const std::vector<const HostSim::Composition*> comps = run.host().compositions();
+    if (faults.noComposition) {
+        for (const HostSim::Composition* comp : comps)
+            if (!comp->layers.empty())
+                return "a paste with no composition made layers";
+        return {};
+    }
+    return checkCompletePaste(data + 4, size - 4, faults.utf16, *comps.front());
 }
 
 } // namespace FuzzBodies

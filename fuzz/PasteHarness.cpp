@@ -2,11 +2,15 @@
 
 #include "hostsim/winclipboard/ClipboardControl.h"
 #include "plugins/zelto3dImporter/EntryPoints.h"
+#include "plugins/zelto3dImporter/HeaderParser.h"
 #include "pluginutil/PluginRegistry.h"
 
+#include <QChar>
 #include <QLatin1String>
 #include <QString>
+#include <QTextStream>
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <string_view>
@@ -20,6 +24,7 @@ const char* const trackHeader = "*Zelto 3D Track Importer 1.0 Data";
 const std::string parseErrorPrefix = "Parse error: ";
 const std::string ignoringPrefix = "HeaderParser: ignoring unrecognised line: '";
 const std::string commandFailedPrefix = "Command \"" + menuText + "\" failed: ";
+const std::string compositionFailedPrefix = "PasteZeltoCameraCommand: the host gave no most recently used composition";
 
 // The hooks as the registry registered them with the first host.
 std::optional<HostSim::RegisteredHooks> registeredHooks;
@@ -133,33 +138,72 @@ std::string PasteRun::checkStandardError(bool strictResult) const
     if (!written.empty() && written.back() != '\n')
         return "standard error ends inside a line";
     const std::vector<std::string> writtenLines = lines(written);
-    size_t parseErrors = 0;
-    size_t commandFailures = 0;
+    const std::string* failureLine = nullptr;
     for (size_t i = 0; i < writtenLines.size(); ++i) {
         const std::string& line = writtenLines[i];
-        if (startsWith(line, commandFailedPrefix)) {
-            ++commandFailures;
-            if (i + 1 != writtenLines.size())
-                return "standard error goes on after the command failure line";
-            if (line.size() == commandFailedPrefix.size())
-                return "command failure line without a reason";
-        } else if (startsWith(line, parseErrorPrefix)) {
-            ++parseErrors;
-            if (i + 1 != writtenLines.size())
-                return "standard error goes on after the parse error line";
-            if (line.size() == parseErrorPrefix.size())
-                return "parse error line without a message";
-        } else if (!startsWith(line, ignoringPrefix) || line.back() != '\'') {
-            return "unexpected line on standard error: " + line;
+        if (startsWith(line, ignoringPrefix) && line.back() == '\'')
+            continue;
+        bool known = false;
+        for (const std::string& prefix : {commandFailedPrefix, parseErrorPrefix, compositionFailedPrefix}) {
+            if (!startsWith(line, prefix))
+                continue;
+            known = true;
+            if (line.size() == prefix.size())
+                return "failure line without a reason: " + line;
         }
+        if (!known)
+            return "unexpected line on standard error: " + line;
+        if (i + 1 != writtenLines.size())
+            return "standard error goes on after the failure line: " + line;
+        failureLine = &line;
     }
-    // A command that threw fails with one line of its own, whatever the run checks.
-    if (commandFailures != (commandResult == PluginUtil::hostErrorFromException ? 1u : 0u))
-        return "result " + std::to_string(commandResult) + " with " + std::to_string(commandFailures)
-               + " command failure lines";
-    if (strictResult && parseErrors != (commandResult == 1 ? 1u : 0u))
-        return "result " + std::to_string(commandResult) + " with " + std::to_string(parseErrors)
-               + " parse error lines";
+    // Success is silent; any failure says in one line what failed.
+    if ((commandResult != HOST_ERR_NONE) != (failureLine != nullptr))
+        return "result " + std::to_string(commandResult) + (failureLine ? " with the failure line " + *failureLine
+                                                                         : std::string(" without a failure line"));
+    // A command that threw fails with a line of the command hook's own.
+    if ((commandResult == PluginUtil::hostErrorFromException)
+        != (failureLine && startsWith(*failureLine, commandFailedPrefix)))
+        return "result " + std::to_string(commandResult) + " with the failure line " + *failureLine;
+    if (strictResult && (commandResult == 1) != (failureLine && startsWith(*failureLine, parseErrorPrefix)))
+        return "result " + std::to_string(commandResult) + " with the failure line " + *failureLine;
+    return {};
+}
+
+// A paste that returned 0 read the whole header and every section: one null per declared
+// null, named as the header says, and the camera's zoom and focus distance set alike.
+std::string checkCompletePaste(const uint8_t* data, size_t size, bool utf16, const HostSim::Composition& comp)
+{
+    QString text = utf16 ? unitsFromBytes(data, size) : textFromBytes(data, size);
+    // The clipboard hands over the text up to its first null unit.
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    if (nul >= 0)
+        text.truncate(nul);
+    QTextStream stream(&text);
+    CapturedStream ignoring(std::cerr);
+    try {
+        const Importer::HeaderParser header(stream);
+        const int64_t nulls = std::max<int64_t>(header.numberOfNulls, 0);
+        if (static_cast<int64_t>(comp.layers.size()) != 1 + nulls)
+            return "a paste that returned 0 made " + std::to_string(comp.layers.size()) + " layers for "
+                   + std::to_string(nulls) + " nulls";
+        if (comp.layers.front()->kind != HostSim::LayerKind::Camera)
+            return "a paste that returned 0 did not start with the camera layer";
+        for (int32_t i = 0; i < nulls; ++i) {
+            const QString name = header.nullName(i);
+            if (comp.layers[static_cast<size_t>(i) + 1]->utf16Name
+                != std::u16string(reinterpret_cast<const char16_t*>(name.utf16()), static_cast<size_t>(name.size())))
+                return "null " + std::to_string(i) + " is not named as the header says";
+        }
+        const HostSim::Layer& camera = *comp.layers.front();
+        const auto zoom = camera.streams.find(HOST_STREAM_ZOOM);
+        const auto focus = camera.streams.find(HOST_STREAM_FOCUS_DISTANCE);
+        if (zoom == camera.streams.end() || focus == camera.streams.end() || !zoom->second.value()
+            || zoom->second.value() != focus->second.value())
+            return "a paste that returned 0 left the camera's zoom and focus distance unset or apart";
+    } catch (const std::exception& e) {
+        return std::string("a paste returned 0 on text whose header does not read: ") + e.what();
+    }
     return {};
 }
 

@@ -39,8 +39,9 @@ public:
 
     // No violation, our command handled, no suite held after the death hook.
     std::string checkProtocol() const;
-    // Only "ignoring" lines, then at most one parse error line, last. With strictResult, a
-    // parse error line exactly when the command returned 1.
+    // Only "ignoring" lines, then one line that says what failed, last, exactly when the
+    // command returned non-zero: the command hook's own line for a command that threw, and
+    // with strictResult a parse error line exactly when the command returned 1.
     std::string checkStandardError(bool strictResult) const;
 
     bool trackText = false;  // the clipboard text starts with the camera-track header
@@ -56,6 +57,9 @@ private:
     CapturedStream out;
     CapturedStream err;
 };
+
+// The text (as PasteRun takes it) was imported whole into comp: a complete import.
+std::string checkCompletePaste(const uint8_t* data, size_t size, bool utf16, const HostSim::Composition& comp);
 
 } // namespace FuzzBodies
 

@@ -72,15 +72,17 @@ for f in ../shared/testdata/keyframe-samples/*.txt; do
   sed 's/^Adobe After Effects [0-9.]* Keyframe Data/Adobe After Effects 6.0 Keyframe Data/' "$f" \
     >"$seeds/section/$b-v6.txt"
 done
-# Fault seeds: four selector bytes (refused suite, failing function, error code, flags; see
-# fuzz/PasteFaultsBody.cpp), each fault on its own, in front of two small tracks.
+# Fault seeds: four selector bytes (refused suite, failing function, error code or 0x80 for
+# the host's model throwing, flags; see fuzz/PasteFaultsBody.cpp), each fault on its own, in
+# front of two small tracks.
 mkdir -p "$seeds/faults"
 byte() { printf "\\x$(printf %02x "$1")"; }
 selectors=()
 for s in $(seq 0 11); do selectors+=("$s 19 0 0"); done
-for f in $(seq 0 18); do selectors+=("12 $f 1 0"); done
+for f in $(seq 0 18); do selectors+=("12 $f 1 0" "12 $f 128 0"); done
 for flag in 1 2 4 8 16 32 128; do selectors+=("12 19 0 $flag"); done
-for track in t3 t5; do
+# t1 has no nulls, so a fault after the camera's section is the last one met.
+for track in t1 t3 t5; do
   for sel in "${selectors[@]}"; do
     read -r a b c d <<<"$sel"
     { byte "$a"; byte "$b"; byte "$c"; byte "$d"; cat "$seeds/track/$track.txt"; } \
