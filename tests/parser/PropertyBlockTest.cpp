@@ -80,6 +80,9 @@ INSTANTIATE_TEST_SUITE_P(Table, PropertyBlockTest, testing::Values(
               0, "Zoom", {"Frame", "pixels"}, {{"0", "1600"}}},
     BlockCase{"EffectsGivesNameIndexAndParameter", "Effects\tBlur #2\tBlurriness\n\tFrame\tpixels\n\t3\t10\n\n", true,
               "Blur", 2, "Blurriness", {"Frame", "pixels"}, {{"3", "10"}}},
+    // White space after the number is skipped as for every integer, U+00A0 included.
+    BlockCase{"EffectsNumberFollowedByNoBreakSpace", "Effects\tBlur #2\xC2\xA0\tBlurriness\n\tFrame\tpixels\n\n", true,
+              "Blur", 2, "Blurriness", {"Frame", "pixels"}, {}},
     BlockCase{"EffectsWithNothingBeforeHashMark", "Effects\t #3\tAmount\n\tFrame\tpercent\n\n", true, "", 3,
               "Amount", {"Frame", "percent"}, {}},
     BlockCase{"EffectsWithoutNumberKeepsNameOnly", "Effects\tBlur #\tBlurriness\n\tFrame\tpixels\n\n", false, "Blur", 0,
