@@ -1,9 +1,10 @@
 #include "hostsim/program/PluginFile.h"
 
+#include "hostsim/program/FileDescriptor.h"
+
 #include <fcntl.h>
 #include <gelf.h>
 #include <libelf.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -13,22 +14,6 @@ namespace HostSim {
 const char* const propertyListSection = ".pipl";
 
 namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd; }
-
-private:
-    int fd;
-};
 
 class ElfHandle {
 public:

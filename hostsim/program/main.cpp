@@ -3,6 +3,7 @@
 
 #include "hostsim/Host.h"
 #include "hostsim/program/ClipboardFile.h"
+#include "hostsim/program/FileDescriptor.h"
 #include "hostsim/program/Options.h"
 #include "hostsim/program/PluginFile.h"
 #include "hostsim/program/RunReport.h"
@@ -54,21 +55,6 @@ std::string defaultPluginPath()
         throw HostError("cannot find the program's own folder: " + error.message());
     return (program.parent_path() / defaultPluginName).string();
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-private:
-    int fd;
-};
 
 ClipboardFile readClipboard(const std::string& path)
 {

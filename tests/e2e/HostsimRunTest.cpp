@@ -343,11 +343,10 @@ TEST(HostsimRun, failedMenuUpdateLeavesTheCommandUnsetAndUnrun)
     EXPECT_TRUE(run.json["result"].isNull());
     EXPECT_FALSE(run.json["handled"].toBool(true));
     EXPECT_EQ(layersOf(run), QJsonArray());
-    const QString updateLine = "update-menu: " + QString::number(run.json["updateMenu"].toInt()) + "\n";
-    EXPECT_TRUE(run.standardOutput.contains("\n" + updateLine)) << run.standardOutput;
+    const QString updateResult = QString::number(run.json["updateMenu"].toInt());
+    EXPECT_TRUE(run.standardOutput.contains("\nupdate-menu: " + updateResult + "\n")) << run.standardOutput;
     EXPECT_TRUE(run.standardOutput.contains("position -1): neither enabled nor disabled\n")) << run.standardOutput;
-    EXPECT_TRUE(run.standardOutput.contains("result: not run (the update-menu hook returned " +
-                                            QString::number(run.json["updateMenu"].toInt()) + ")\n"))
+    EXPECT_TRUE(run.standardOutput.contains("result: not run (the update-menu hook returned " + updateResult + ")\n"))
         << run.standardOutput;
     EXPECT_EQ(run.standardError, "");
 }
