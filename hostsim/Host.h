@@ -24,7 +24,8 @@
 //   than the one the host gave the plug-in: the id of the first callEntryPoint, or
 //   setPluginId's. Before the host has given any, every id is wrong;
 // - enabling, disabling or check-marking a command that was handed out but never
-//   inserted into a menu;
+//   passed to the insert call (an insertion the host refused counts as made: the
+//   plug-in does not examine that result);
 // - the entry point changing the global reference slot it was given (callEntryPoint
 //   puts a value of the host's own there and compares after the call);
 // - a handle (item, composition, layer, stream) that is null, of another kind,
@@ -140,6 +141,7 @@ struct MenuCommand {
     int32_t menuId = 0;
     int32_t position = 0;
     bool inserted = false;
+    bool insertCalled = false; // the plug-in asked to insert it, whether or not the host did
     // Unset until the plug-in enables or disables the command; runUpdateMenuHook unsets
     // it first, so afterwards it is what that update-menu said.
     std::optional<bool> enabled;
@@ -213,6 +215,10 @@ struct CallRecord {
     HostErr result = HOST_ERR_NONE; // what the call returned (PF ANSI 15: the printed length, -1 when it can't print)
 };
 
+// The positions of a suite's table that the model implements, in order; none for a suite
+// the plug-in never calls or one not in HOST_SUITE_LIST.
+const std::vector<int>& implementedFunctions(const std::string& name, int32_t version);
+
 enum class Refusal { ErrorCode, NullTable };
 
 // How the model answers:
@@ -265,7 +271,7 @@ public:
     // ErrorCode: acquire returns kErrMissingSuite and leaves the out-pointer untouched;
     // NullTable: acquire returns 0 and writes null. Neither counts as an acquisition.
     void refuseSuite(const std::string& name, int32_t version, Refusal how = Refusal::ErrorCode);
-    // function: one the model implements for that suite; err: non-zero.
+    // function: one of implementedFunctions(name, version); err: non-zero.
     void failFunction(const std::string& name, int32_t version, int function, HostErr err = 1);
     // The model throws std::bad_alloc inside that function (one the model implements), as
     // if it ran out of memory there: the call returns kErrHostFailure.

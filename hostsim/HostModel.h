@@ -31,8 +31,6 @@ struct SuiteEntry {
 const std::vector<SuiteEntry>& suiteEntries();
 const SuiteEntry* findSuite(const std::string& name, int32_t version);
 std::size_t suiteIndex(const SuiteEntry& entry); // its position in suiteEntries()
-// The functions the model implements for a suite (empty for the unused ones).
-const std::vector<int>& implementedFunctions(const std::string& name, int32_t version);
 const HostBasicSuite* basicSuiteTable();
 
 std::string suiteLabel(const std::string& name, int32_t version); // "NAME:VERSION"

@@ -304,12 +304,13 @@ MenuCommand* findCommand(HostModel& model, HostCommand command)
     return nullptr;
 }
 
-// A number never handed out is only unusable; one handed out but never inserted
-// shows a plug-in that lost track of its menu.
+// A number never handed out is only unusable; one handed out but never passed to the
+// insert call shows a plug-in that lost track of its menu. One the host refused to
+// insert is the host's doing.
 MenuCommand* commandInMenu(Call& call, HostCommand command)
 {
     MenuCommand* entry = findCommand(call.host(), command);
-    if (entry && !entry->inserted)
+    if (entry && !entry->insertCalled)
         call.fault("command " + number(command) + " was handed out but never inserted");
     return entry;
 }
@@ -710,9 +711,12 @@ HostErr insertMenuCommand(HostCommand command, const char* text, int32_t menuId,
         call.pointer(text, "menu text");
         call.arg(number(menuId));
         call.arg(number(position));
+        MenuCommand* entry = findCommand(call.host(), command);
+        // Before anything can refuse it: a refused insertion is still the plug-in's call.
+        if (entry)
+            entry->insertCalled = true;
         if (const HostErr err = call.injected())
             return call.finish(err);
-        MenuCommand* entry = findCommand(call.host(), command);
         if (call.faulty() || !entry)
             return call.finish(kErrParameter);
         entry->text = text;

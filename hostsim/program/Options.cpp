@@ -1,6 +1,7 @@
 #include "hostsim/program/Options.h"
 
 #include "hostapi/SuiteList.h"
+#include "hostsim/Host.h"
 #include "hostsim/program/JsonWriter.h"
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <charconv>
 
 namespace HostSim {
@@ -31,6 +33,8 @@ const char* const usageText =
     "  --no-comp        no most recently used composition\n"
     "  --leak C/S       the allocation count and total size the memory suite reports (default 0/0)\n"
     "  --refuse \"NAME:VERSION\"  the host refuses that suite (repeatable)\n"
+    "  --fail \"NAME:VERSION:FUNCTION\"  that function of the suite (its position in the table)\n"
+    "                   fails with the host's generic error and no effect (repeatable)\n"
     "  -h, --help       this text\n"
     "\n"
     "Exit status:\n"
@@ -40,7 +44,9 @@ const char* const usageText =
     "     it can't use, a plug-in it can't load, a summary or JSON it can't write\n"
     "  3  the last menu update did not enable the command, so it was not run\n"
     "  4  the plug-in's entry point returned non-zero, whatever happened after\n"
-    "  5  the update-menu hook returned non-zero, so the command was not run\n";
+    "  5  the update-menu hook returned non-zero, so the command was not run\n"
+    "  6  the host's checker found something, whatever the plug-in returned: a violation, a\n"
+    "     suite still held at the end, or a death hook that returned non-zero\n";
 
 namespace {
 
@@ -78,16 +84,39 @@ bool isKnownSuite(const std::string& name, std::int32_t version)
     return false;
 }
 
-std::pair<std::string, std::int32_t> parseSuite(const std::string& text)
+// "NAME:VERSION" of a suite the host knows, read from `text`; the message of a malformed
+// one shows the option's whole `value` and the `form` it should have.
+std::pair<std::string, std::int32_t> parseSuite(const std::string& option, const char* form, const std::string& text,
+                                                const std::string& value)
 {
     const auto colon = text.rfind(':');
     std::int32_t version = 0;
     if (colon == std::string::npos || colon == 0 || !parseNumber(std::string_view(text).substr(colon + 1), version))
-        throw UsageError("--refuse needs NAME:VERSION, not '" + printableText(text) + "'");
+        throw UsageError(option + " needs " + form + ", not '" + printableText(value) + "'");
     std::string name = text.substr(0, colon);
     if (!isKnownSuite(name, version))
-        throw UsageError("--refuse: no suite '" + printableText(text) + "' is known to the host");
+        throw UsageError(option + ": no suite '" + printableText(text) + "' is known to the host");
     return {std::move(name), version};
+}
+
+FailedFunction parseFailedFunction(const std::string& text)
+{
+    const char* const form = "NAME:VERSION:FUNCTION";
+    const auto colon = text.rfind(':');
+    int function = 0;
+    if (colon == std::string::npos || !parseNumber(std::string_view(text).substr(colon + 1), function))
+        throw UsageError(std::string("--fail needs ") + form + ", not '" + printableText(text) + "'");
+    auto [name, version] = parseSuite("--fail", form, text.substr(0, colon), text);
+    const std::vector<int>& implemented = implementedFunctions(name, version);
+    if (std::find(implemented.begin(), implemented.end(), function) == implemented.end()) {
+        std::string message = "--fail: '" + printableText(text) + "' names no function the host implements; ";
+        if (implemented.empty())
+            message += "it implements no function of that suite";
+        for (std::size_t i = 0; i < implemented.size(); ++i)
+            message += (i ? ", " : "it implements ") + std::to_string(implemented[i]);
+        throw UsageError(message);
+    }
+    return {std::move(name), version, function};
 }
 
 ActiveItem parseActiveItem(const std::string& text)
@@ -156,8 +185,9 @@ Options parseOptions(const std::vector<std::string>& arguments)
     const QCommandLineOption noComp("no-comp");
     const QCommandLineOption leak("leak", QString(), "C/S");
     const QCommandLineOption refuse("refuse", QString(), "NAME:VERSION");
+    const QCommandLineOption fail("fail", QString(), "NAME:VERSION:FUNCTION");
     QCommandLineParser parser;
-    parser.addOptions({help, plugin, json, time, par, active, noComp, leak, refuse});
+    parser.addOptions({help, plugin, json, time, par, active, noComp, leak, refuse, fail});
     if (!parser.parse(carried))
         throw UsageError(parseFailure(parser, arguments));
 
@@ -204,8 +234,12 @@ Options parseOptions(const std::vector<std::string>& arguments)
         options.leakedAllocations = count;
         options.leakedSize = size;
     }
-    for (const QString& value : parser.values(refuse))
-        options.refusedSuites.push_back(parseSuite(bytesOf(value)));
+    for (const QString& value : parser.values(refuse)) {
+        const std::string text = bytesOf(value);
+        options.refusedSuites.push_back(parseSuite("--refuse", "NAME:VERSION", text, text));
+    }
+    for (const QString& value : parser.values(fail))
+        options.failedFunctions.push_back(parseFailedFunction(bytesOf(value)));
     return options;
 }
 

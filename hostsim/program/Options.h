@@ -20,6 +20,13 @@ public:
 
 enum class ActiveItem { Composition, Folder, Footage, None };
 
+// A suite function the host makes fail with its generic error and no effect.
+struct FailedFunction {
+    std::string name;
+    std::int32_t version = 0;
+    int function = 0;
+};
+
 // Paths are the argument's bytes as given, which need not be UTF-8.
 struct Options {
     bool help = false;
@@ -33,11 +40,13 @@ struct Options {
     std::int32_t leakedAllocations = 0;
     std::int32_t leakedSize = 0;
     std::vector<std::pair<std::string, std::int32_t>> refusedSuites;
+    std::vector<FailedFunction> failedFunctions;
 };
 
 // The arguments after the program's name. Throws UsageError for an unknown option, a
-// missing or malformed value, a second clipboard file, or a suite the plug-in could
-// never ask for. With --help, only the options themselves must be known.
+// missing or malformed value, a second clipboard file, a suite the plug-in could
+// never ask for, or a function of a suite that the host does not implement. With
+// --help, only the options themselves must be known.
 Options parseOptions(const std::vector<std::string>& arguments);
 
 extern const char* const usageText;

@@ -168,6 +168,21 @@ std::vector<const MenuCommand*> insertedMenuCommands(const Host& host)
     return commands;
 }
 
+int exitStatus(const RunOutcome& outcome, const Host& host)
+{
+    // With no death hook registered there is no result of the plug-in's to judge.
+    const bool deathFailed = host.hooks().deathHook && outcome.death != HOST_ERR_NONE;
+    if (!host.violations().empty() || !outcome.unreleasedSuites.empty() || deathFailed)
+        return exitCheckerFound;
+    if (outcome.entry != HOST_ERR_NONE)
+        return exitEntryFailed;
+    if (outcome.updateMenu != HOST_ERR_NONE)
+        return exitUpdateMenuFailed;
+    if (!outcome.result)
+        return exitCommandNotEnabled;
+    return *outcome.result == HOST_ERR_NONE ? exitCommandSucceeded : exitCommandFailed;
+}
+
 void writeJson(std::ostream& out, const RunOutcome& outcome, const Host& host)
 {
     JsonWriter json(out);

@@ -23,6 +23,19 @@ struct RunOutcome {
     std::vector<std::string> unreleasedSuites; // "NAME:VERSION", after the library's unload
 };
 
+// The program's exit statuses, as usageText lists them.
+constexpr int exitCommandSucceeded = 0;
+constexpr int exitCommandFailed = 1;
+constexpr int exitHostError = 2;
+constexpr int exitCommandNotEnabled = 3;
+constexpr int exitEntryFailed = 4;
+constexpr int exitUpdateMenuFailed = 5;
+constexpr int exitCheckerFound = 6;
+
+// The status of a finished run (host.finish() called): anything the checker found wins
+// over what the plug-in's calls returned. exitHostError is the program's own to give.
+int exitStatus(const RunOutcome& outcome, const Host& host);
+
 // The stream's name in reports ("position"), or "stream<N>" for one the plug-in never uses.
 std::string streamName(int32_t streamIndex);
 

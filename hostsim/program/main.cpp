@@ -34,13 +34,6 @@ constexpr int32_t hostMajorVersion = 13;
 constexpr int32_t hostMinorVersion = 2;
 constexpr HostPluginId pluginId = 7;
 
-constexpr int exitCommandSucceeded = 0;
-constexpr int exitCommandFailed = 1;
-constexpr int exitHostError = 2;
-constexpr int exitCommandNotEnabled = 3;
-constexpr int exitEntryFailed = 4;
-constexpr int exitUpdateMenuFailed = 5;
-
 // The host's own failures: reported as one line, exit status 2.
 class HostError : public std::runtime_error {
 public:
@@ -113,6 +106,8 @@ void setUpProject(Host& host, const Options& options)
     host.setMostRecentComposition(options.mostRecentComposition ? composition : nullptr);
     for (const auto& [name, version] : options.refusedSuites)
         host.refuseSuite(name, version);
+    for (const FailedFunction& failure : options.failedFunctions)
+        host.failFunction(failure.name, failure.version, failure.function);
     host.setMemStats(options.leakedAllocations, options.leakedSize);
 }
 
@@ -185,17 +180,6 @@ std::string whyNotRun(const Host& host, const RunOutcome& outcome, const MenuCom
     if (!*paste->enabled)
         return "the command is disabled";
     return std::string();
-}
-
-int exitStatus(const RunOutcome& outcome)
-{
-    if (outcome.entry != HOST_ERR_NONE)
-        return exitEntryFailed;
-    if (outcome.updateMenu != HOST_ERR_NONE)
-        return exitUpdateMenuFailed;
-    if (!outcome.result)
-        return exitCommandNotEnabled;
-    return *outcome.result == HOST_ERR_NONE ? exitCommandSucceeded : exitCommandFailed;
 }
 
 int run(const std::vector<std::string>& arguments)
@@ -275,7 +259,7 @@ int run(const std::vector<std::string>& arguments)
     if (!summaryWritten)
         throw HostError("cannot write the summary to standard output");
 
-    return exitStatus(outcome);
+    return exitStatus(outcome, host);
 }
 
 } // namespace

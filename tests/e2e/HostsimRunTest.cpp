@@ -89,11 +89,11 @@ TEST(HostsimRun, helpListsEveryOptionWithoutLoadingThePlugin)
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_FALSE(run.standardOutput.contains("invoked")) << run.standardOutput;
     for (const char* option : {"CLIPBOARD_FILE", "--plugin PATH", "--json PATH", "--time V/S", "--par N/D",
-                               "--active KIND", "--no-comp", "--leak C/S", "--refuse"})
+                               "--active KIND", "--no-comp", "--leak C/S", "--refuse", "--fail"})
         EXPECT_TRUE(run.standardOutput.contains(option)) << option;
     for (const char* status : {"\n  0  the command ran", "\n  1  the command ran", "\n  2  the host's own error",
                                "\n  3  the last menu update did not enable", "\n  4  the plug-in's entry point",
-                               "\n  5  the update-menu hook"})
+                               "\n  5  the update-menu hook", "\n  6  the host's checker found"})
         EXPECT_TRUE(run.standardOutput.contains(status)) << status;
     EXPECT_EQ(run.standardError, "");
 }
@@ -399,6 +399,55 @@ INSTANTIATE_TEST_SUITE_P(
                                      "no command \"Paste zelto camera\" in the menus"}),
     TestSupport::caseName);
 
+// --- what the checker found outranks the plug-in's results: exit 6. Violations and suites
+// still held, which the plug-in never causes, are planted in-process (tests/program).
+
+struct FindingCase {
+    const char* name;
+    QStringList arguments;
+};
+
+std::ostream& operator<<(std::ostream& out, const FindingCase& c)
+{
+    return out << c.name;
+}
+
+class CheckerFinding : public testing::TestWithParam<FindingCase> {};
+
+TEST_P(CheckerFinding, failsARunWhoseCommandSucceeded)
+{
+    const HostsimRun run = runHostsim(GetParam().arguments + QStringList{fixturePath("two-nulls-crlf.txt")});
+    expectCleanRun(run);
+    EXPECT_EQ(run.exitCode, 6);
+    EXPECT_EQ(run.json["result"].toInt(-1), 0);
+    EXPECT_EQ(layersOf(run).size(), 3);
+    EXPECT_NE(run.json["death"].toInt(0), 0);
+    EXPECT_TRUE(run.standardOutput.contains("\nviolations: none\n")) << run.standardOutput;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    E2E, CheckerFinding,
+    testing::Values(FindingCase{"death hook that could not report a leak",
+                                {"--refuse", "AEGP Utility Suite:7", "--leak", "3/4096"}},
+                    FindingCase{"death hook without the memory suite", {"--refuse", "AEGP Memory Suite:1"}}),
+    TestSupport::caseName);
+
+// --- a menu insertion the host refused goes unnoticed by the plug-in, and is no violation
+
+TEST(HostsimRun, refusedMenuInsertionLeavesTheCommandOutOfTheMenus)
+{
+    const HostsimRun run = runHostsim({"--fail", "AEGP Command Suite:1:1", fixturePath("two-nulls-crlf.txt")});
+    expectCleanRun(run);
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.json["entry"].toInt(-1), 0);
+    EXPECT_EQ(run.json["updateMenu"].toInt(-1), 0);
+    EXPECT_EQ(run.json["menu"].toArray(), QJsonArray());
+    EXPECT_EQ(layersOf(run), QJsonArray());
+    EXPECT_TRUE(run.standardOutput.contains("result: not run (no command \"Paste zelto camera\" in the menus)\n"))
+        << run.standardOutput;
+    EXPECT_EQ(run.standardError, "");
+}
+
 // --- the host's own errors: one line on standard error, exit 2, the plug-in never entered
 
 struct HostErrorCase {
@@ -433,6 +482,11 @@ INSTANTIATE_TEST_SUITE_P(
                     HostErrorCase{"ratio with a zero denominator", {"--par", "1/0"}, std::nullopt},
                     HostErrorCase{"unknown active item kind", {"--active", "layer"}, std::nullopt},
                     HostErrorCase{"suite the host does not know", {"--refuse", "AEGP Nothing Suite:1"}, std::nullopt},
+                    HostErrorCase{"failure without its function", {"--fail", "AEGP Command Suite:1"}, std::nullopt},
+                    HostErrorCase{"failure in a suite the host does not know", {"--fail", "AEGP Nothing Suite:1:0"},
+                                  std::nullopt},
+                    HostErrorCase{"failure of a function outside the suite", {"--fail", "AEGP Command Suite:1:99"},
+                                  std::nullopt},
                     HostErrorCase{"two clipboard files", {fixturePath("bad-row.txt"), fixturePath("no-header.txt")}, std::nullopt},
                     HostErrorCase{"missing clipboard file", {fixturePath("no-such-file.txt")}, std::nullopt},
                     HostErrorCase{"clipboard file that is not UTF-8", {"-"}, QByteArray("*Zelto 3D \xff\n")},

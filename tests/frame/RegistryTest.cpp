@@ -350,6 +350,22 @@ TEST_F(FrameTest, ItemsSharingANumberRunOnlyTheFirstButBothUpdate)
                                                                  enableCall(number), clearTickCall(number)}));
 }
 
+TEST_F(FrameTest, MenuInsertionTheHostRefusedGoesUnnoticedAndTheItemStillUpdates)
+{
+    ASSERT_EQ(initialise(), HOST_ERR_NONE);
+    host.failFunction("AEGP Command Suite", 1, 1);
+    const HostCommand number = add(boost::make_shared<FixedCommand>());
+    host.clearFaults();
+    host.clearCalls();
+
+    EXPECT_EQ(host.runUpdateMenuHook(), HOST_ERR_NONE);
+
+    EXPECT_EQ(callsInto(commandSuite), (std::vector<std::string>{enableCall(number), clearTickCall(number)}));
+    EXPECT_FALSE(host.menuCommands().front().inserted);
+    EXPECT_EQ(host.runDeathHook(), HOST_ERR_NONE);
+    // TearDown: no violation for a command whose insertion the host refused.
+}
+
 TEST_F(FrameTest, AfterDeathNothingIsUpdatedOrHandled)
 {
     ASSERT_EQ(initialise(), HOST_ERR_NONE);

@@ -337,6 +337,7 @@ struct HostFailureCase {
     int32_t version;
     int function;
     std::function<HostErr(Host&, const Project&)> call;
+    // None where the call's only effect is on what the call itself checks.
     std::function<bool(const Host&, const Project&)> unchanged;
 };
 
@@ -374,7 +375,7 @@ const HostFailureCase hostFailureCases[] = {
          const int result = p.ansiSuite1->formatPrint(buffer, "%d", 3);
          return std::string(buffer) == "untouched" ? result : HOST_ERR_NONE;
      },
-     [](const Host&, const Project&) { return true; }},
+     nullptr},
 };
 
 void PrintTo(const HostFailureCase& failure, std::ostream* out)
@@ -389,7 +390,9 @@ TEST_P(HostFailureTest, ReturnsTheHostsOwnErrorWithoutEffect)
     const HostFailureCase& failure = GetParam();
     host.throwInFunction(failure.suite, failure.version, failure.function);
     EXPECT_EQ(failure.call(host, p), kErrHostFailure);
-    EXPECT_TRUE(failure.unchanged(host, p));
+    if (failure.unchanged) {
+        EXPECT_TRUE(failure.unchanged(host, p));
+    }
     ASSERT_FALSE(host.calls().empty());
     const CallRecord& logged = host.calls().back();
     EXPECT_EQ(logged.suite, std::string(failure.suite) + ":" + std::to_string(failure.version));
@@ -440,6 +443,29 @@ TEST_F(HostModelTest, CommandStateIsWhatTheLastUpdateMenuSaid)
     EXPECT_EQ(states(), (std::vector<std::optional<bool>>{true, false}));
     ASSERT_EQ(host.runUpdateMenuHook(), HOST_ERR_NONE);
     EXPECT_EQ(states(), (std::vector<std::optional<bool>>{false, std::nullopt}));
+}
+
+TEST_F(HostModelTest, CommandWhoseInsertionTheHostRefusedChangesStateWithoutViolation)
+{
+    const std::function<void()> refusals[] = {
+        [&] { host.failFunction("AEGP Command Suite", 1, 1); },
+        [&] { host.throwInFunction("AEGP Command Suite", 1, 1); },
+    };
+    for (const auto& refuse : refusals) {
+        HostCommand command = 0;
+        p.commandSuite1->getUniqueCommand(&command);
+        refuse();
+        EXPECT_NE(p.commandSuite1->insertMenuCommand(command, "refused", HOST_MENU_EDIT, HOST_MENU_INSERT_AT_BOTTOM),
+                  HOST_ERR_NONE);
+        host.clearFaults();
+        EXPECT_EQ(p.commandSuite1->enableCommand(command), HOST_ERR_NONE);
+        EXPECT_EQ(p.commandSuite1->checkMarkMenuCommand(command, 0), HOST_ERR_NONE);
+        EXPECT_EQ(p.commandSuite1->disableCommand(command), HOST_ERR_NONE);
+        const MenuCommand& entry = host.menuCommands().back();
+        EXPECT_FALSE(entry.inserted) << "not in any menu";
+        EXPECT_EQ(entry.enabled, std::optional<bool>(false));
+    }
+    EXPECT_EQ(host.violations(), std::vector<std::string>{});
 }
 
 // Reports the memory statistics under the id it is given.

@@ -32,13 +32,15 @@ TEST(Options, withoutArgumentsEverythingHasItsDefault)
     EXPECT_EQ(options.leakedAllocations, 0);
     EXPECT_EQ(options.leakedSize, 0);
     EXPECT_TRUE(options.refusedSuites.empty());
+    EXPECT_TRUE(options.failedFunctions.empty());
 }
 
 TEST(Options, everyOptionSetsItsValueInEitherSpelling)
 {
     const Options options = parseOptions({"--time=48/24", "--par", "9/10", "--active", "footage", "track.txt",
                                           "--no-comp", "--leak", "-3/-4096", "--refuse", "AEGP Item Suite:10",
-                                          "--refuse=AEGP Stream Suite:8", "--plugin", "p.aex", "--json=run.json"});
+                                          "--refuse=AEGP Stream Suite:8", "--plugin", "p.aex", "--json=run.json",
+                                          "--fail", "AEGP Command Suite:1:1", "--fail=AEGP Keyframe Suite:3:5"});
     EXPECT_EQ(options.clipboardFile, "track.txt");
     EXPECT_EQ(options.currentTime.value, 48);
     EXPECT_EQ(options.currentTime.scale, 24u);
@@ -53,6 +55,13 @@ TEST(Options, everyOptionSetsItsValueInEitherSpelling)
               (std::vector<Suite>{{"AEGP Item Suite", 10}, {"AEGP Stream Suite", 8}}));
     EXPECT_EQ(options.pluginPath, "p.aex");
     EXPECT_EQ(options.jsonPath, "run.json");
+    ASSERT_EQ(options.failedFunctions.size(), 2u);
+    EXPECT_EQ(options.failedFunctions[0].name, "AEGP Command Suite");
+    EXPECT_EQ(options.failedFunctions[0].version, 1);
+    EXPECT_EQ(options.failedFunctions[0].function, 1);
+    EXPECT_EQ(options.failedFunctions[1].name, "AEGP Keyframe Suite");
+    EXPECT_EQ(options.failedFunctions[1].version, 3);
+    EXPECT_EQ(options.failedFunctions[1].function, 5);
 }
 
 TEST(Options, clipboardFileArguments)
@@ -113,6 +122,17 @@ TEST(Options, eachWrongCommandLineHasItsOwnMessage)
         {{"--active", "layer"}, "--active needs comp, folder, footage or none, not 'layer'"},
         {{"--refuse", "AEGP Item Suite"}, "--refuse needs NAME:VERSION, not 'AEGP Item Suite'"},
         {{"--refuse", "AEGP Item Suite:99"}, "--refuse: no suite 'AEGP Item Suite:99' is known to the host"},
+        {{"--fail", "AEGP Command Suite:1"}, "--fail needs NAME:VERSION:FUNCTION, not 'AEGP Command Suite:1'"},
+        {{"--fail", "AEGP Command Suite:1:x"}, "--fail needs NAME:VERSION:FUNCTION, not 'AEGP Command Suite:1:x'"},
+        {{"--fail", ":1:1"}, "--fail needs NAME:VERSION:FUNCTION, not ':1:1'"},
+        {{"--fail", "AEGP Command Suite:9:1"}, "--fail: no suite 'AEGP Command Suite:9' is known to the host"},
+        {{"--fail", "AEGP Command Suite:1:2"},
+         "--fail: 'AEGP Command Suite:1:2' names no function the host implements; it implements 0, 1, 4, 5, 6"},
+        {{"--fail", "AEGP Command Suite:1:-1"},
+         "--fail: 'AEGP Command Suite:1:-1' names no function the host implements; it implements 0, 1, 4, 5, 6"},
+        {{"--fail", "AEGP Marker Suite:1:0"},
+         "--fail: 'AEGP Marker Suite:1:0' names no function the host implements; it implements no function of "
+         "that suite"},
         {{"--plugin="}, "--plugin needs a path"},
         {{"--json", ""}, "--json needs a path"},
         {{"--active", "\xff\tx"}, "--active needs comp, folder, footage or none, not '\\xff\\x09x'"},
