@@ -337,7 +337,7 @@ struct HostFailureCase {
     int32_t version;
     int function;
     std::function<HostErr(Host&, const Project&)> call;
-    // None where the call's only effect is on what the call itself checks.
+    // Unset where the call itself checks that nothing changed (the printed buffer).
     std::function<bool(const Host&, const Project&)> unchanged;
 };
 
@@ -465,7 +465,7 @@ TEST_F(HostModelTest, CommandWhoseInsertionTheHostRefusedChangesStateWithoutViol
         EXPECT_FALSE(entry.inserted) << "not in any menu";
         EXPECT_EQ(entry.enabled, std::optional<bool>(false));
     }
-    EXPECT_EQ(host.violations(), std::vector<std::string>{});
+    // TearDown: no violation.
 }
 
 // Reports the memory statistics under the id it is given.
